@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace subvane::cli {
+
+using Args = std::vector<std::string>;
+
+// Each command takes the arguments after its name and returns the process exit status:
+// 0 done, 2 an error (explained on stderr). Commands that can partly succeed say so in their usage.
+int Hash(const Args& args);
+int Info(const Args& args);
+
+// Thrown for a wrong command line; main prints the message and the command's usage.
+struct UsageError {
+    std::string message;
+};
+
+} // namespace subvane::cli

@@ -1,0 +1,56 @@
+// subvane: the program's core from a terminal, for scripts and tests.
+#include "cli/Commands.h"
+
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+using namespace subvane::cli;
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    std::string_view summary;
+    int (*run)(const Args&);
+};
+
+constexpr Command kCommands[] = {
+    {"hash", "hash FILE...", "sumy kontrolne pliku filmowego: identyfikator serwisu i drugi hash", Hash},
+    {"info", "info FILE", "parametry techniczne pliku filmowego", Info},
+};
+
+void PrintHelp(std::ostream& out) {
+    out << "Subvane " SUBVANE_VERSION
+           " - napisy do plików filmowych\n\nUżycie: subvane POLECENIE [ARGUMENTY]\n\n";
+    for (const auto& c : kCommands)
+        out << "  " << c.usage << "\n      " << c.summary << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
+        !std::strcmp(argv[1], "help")) {
+        PrintHelp(argc < 2 ? std::cerr : std::cout);
+        return argc < 2 ? 2 : 0;
+    }
+    std::string_view name = argv[1];
+    for (const auto& command : kCommands) {
+        if (command.name != name)
+            continue;
+        Args args(argv + 2, argv + argc);
+        try {
+            return command.run(args);
+        } catch (const UsageError& e) {
+            std::cerr << "subvane " << name << ": " << e.message << "\nUżycie: subvane " << command.usage
+                      << '\n';
+        } catch (const std::exception& e) {
+            std::cerr << "subvane " << name << ": " << e.what() << '\n';
+        }
+        return 2;
+    }
+    std::cerr << "subvane: nieznane polecenie \"" << name << "\" (zobacz subvane --help)\n";
+    return 2;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace subvane {
+
+// An INI file read and written one value per call, the way the settings of the program are kept:
+// sections and keys compare case-insensitively (ASCII), the first of duplicate sections or keys counts,
+// a missing file or key reads as the caller's default. Every write replaces the file atomically
+// (temporary file in the same folder, fsync, rename) with mode 0600 and keeps all other lines,
+// comments included. A read sees what another object or process wrote: the file is read again when
+// it changed on disk since it was last read.
+class TProfileFile {
+public:
+    explicit TProfileFile(std::filesystem::path fileName);
+
+    const std::filesystem::path& FileName() const { return fileName_; }
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    // Decimal, or hexadecimal after "0x"; anything else (or a value beyond 32 bits) reads as `def`.
+    int ReadInteger(std::string_view section, std::string_view key, int def) const;
+    // Any integer but 0 is true; a value that is not an integer reads as `def`.
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    // The keys of a section in file order (each once).
+    std::vector<std::string> ReadSection(std::string_view section) const;
+
+    // Writes throw std::runtime_error when the file cannot be replaced (the old file stays as it was)
+    // and std::invalid_argument for a section, key or value that would break the line format.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void DeleteKey(std::string_view section, std::string_view key);
+
+    // Parses an integer the way ReadInteger does; false when `text` is not one.
+    static bool ParseInteger(std::string_view text, int& value);
+
+private:
+    struct FileStamp {
+        bool exists = false;
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t mtimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct Location {
+        std::ptrdiff_t section = -1;    // index of the section header line, -1 when absent
+        std::ptrdiff_t key = -1;        // index of the key's line, -1 when absent
+        std::ptrdiff_t sectionEnd = -1; // one past the section's last line
+    };
+
+    FileStamp CurrentStamp() const;
+    void RefreshLocked() const;
+    Location Find(std::string_view section, std::string_view key) const;
+    bool LookupLocked(std::string_view section, std::string_view key, std::string& value) const;
+    void SaveLocked();
+
+    std::filesystem::path fileName_;
+    mutable std::mutex mutex_;
+    mutable FileStamp stamp_;
+    mutable bool loaded_ = false;
+    mutable std::vector<std::string> lines_;
+    mutable bool bom_ = false;
+    mutable bool crlf_ = false;
+};
+
+} // namespace subvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace subvane {
+
+// UTF-8 <-> wchar_t text (UTF-32 on Linux) for libraries with wide-character interfaces.
+// Ill-formed input becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);
+
+} // namespace subvane

@@ -1,0 +1,75 @@
+#include "app/Settings.h"
+
+#include "subtitles/md5.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace subvane {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { OpenSettingsFiles(dir.path()); }
+    test::TempDir dir;
+};
+
+TEST_F(SettingsTest, MissingFileGivesEveryDefault) {
+    using namespace ustawienia;
+    EXPECT_EQ(Setting(jezyk), 0);
+    EXPECT_EQ(Setting(rozszerzenieSRT), "srt");
+    EXPECT_EQ(Setting(rozszerzenieMicroDVD), "txt");
+    EXPECT_TRUE(Setting(kolejka));
+    EXPECT_FALSE(Setting(nadpisuj_plik));
+    EXPECT_EQ(Setting(nazwa_pliku_klikniecie), 1);
+    EXPECT_EQ(Setting(skorkaV2), "primary");
+    EXPECT_EQ(Setting(adres_api), "http://127.0.0.1:8731");
+    EXPECT_EQ(Setting(maska_hasla), 90);
+    EXPECT_EQ(AnsiCodePage(), "windows-1250");
+    EXPECT_FALSE(std::filesystem::exists(dir / "ustawienia.ini"));
+}
+
+TEST_F(SettingsTest, StoredValuesAndTheirOddForms) {
+    test::WriteFile(dir / "ustawienia.ini", "[opcje]\njezyk=2\nkolejka=abc\nnadpisuj_plik=5\n");
+    EXPECT_EQ(Setting(ustawienia::jezyk), 2);        // not 1, so downloads ask for Polish
+    EXPECT_TRUE(Setting(ustawienia::kolejka));       // unparsable: the default
+    EXPECT_TRUE(Setting(ustawienia::nadpisuj_plik)); // any integer but 0
+}
+
+TEST_F(SettingsTest, LoggingOutLeavesEmptyKeys) {
+    SetSetting(ustawienia::nick, std::string("ala"));
+    EXPECT_FALSE(UstawionyLogin_i_Haslo());
+    SetSetting(ustawienia::pass, std::string("x1"));
+    EXPECT_TRUE(UstawionyLogin_i_Haslo());
+    SetSetting(ustawienia::nick, std::string());
+    SetSetting(ustawienia::pass, std::string());
+    EXPECT_FALSE(UstawionyLogin_i_Haslo());
+    EXPECT_EQ(test::ReadFile(dir / "ustawienia.ini"), "[user]\nnick=\npass=\n");
+}
+
+TEST_F(SettingsTest, MessageAndAdviceKeys) {
+    EXPECT_FALSE(MsgShown("http://Example.org/Wiadomosc", false));
+    EXPECT_TRUE(MsgShown("http://Example.org/Wiadomosc", true));
+    SetMsgShown("http://Example.org/Wiadomosc", true);
+    // The key is the MD5 of the lower-cased address.
+    const std::string key = MD5DigestToHex(MD5OfBytes("http://example.org/wiadomosc"));
+    EXPECT_EQ(SettingsInifile().ReadSection("msg"), std::vector<std::string>{key});
+    EXPECT_TRUE(MsgShown("http://example.org/wiadomosc", false));
+    SetPoradaWyswietlen(3, 2);
+    SetPoradaOtwarta(3, true);
+    EXPECT_EQ(PoradaWyswietlen(3), 2);
+    EXPECT_TRUE(PoradaOtwarta(3));
+    EXPECT_FALSE(PoradaOtwarta(4));
+    EXPECT_EQ(SettingsInifile().ReadSection("Porady"),
+              (std::vector<std::string>{"Porada3Wyswietlen", "Porada3"}));
+}
+
+TEST_F(SettingsTest, QueueFileIsSeparate) {
+    KolejkaInifile().WriteString(kKolejkaSection, "0123456789abcdef0123456789abcdef", "/filmy/a.avi");
+    EXPECT_EQ(test::ReadFile(dir / "kolejka.ini"),
+              "[kolejka]\n0123456789abcdef0123456789abcdef=/filmy/a.avi\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "ustawienia.ini"));
+}
+
+} // namespace
+} // namespace subvane

@@ -1,0 +1,132 @@
+#include "platform/ProfileFile.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace subvane {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(ProfileFile, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
+    TempDir dir;
+    TProfileFile ini(dir / "a.ini");
+    EXPECT_EQ(ini.ReadString("opcje", "x", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("opcje", "x", 7), 7);
+    EXPECT_FALSE(ini.ValueExists("opcje", "x"));
+    EXPECT_TRUE(ini.ReadSection("opcje").empty());
+    ini.WriteInteger("opcje", "x", 5);
+    EXPECT_EQ(ReadFile(dir / "a.ini"), "[opcje]\nx=5\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "a.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(ProfileFile, ParsesValuesLikeTheProfileFunctions) {
+    struct Case {
+        const char* stored;
+        int asInt;   // default 42
+        bool asBool; // default false
+    };
+    const Case cases[] = {
+        {"5", 5, true},     {"0", 0, false},      {"-3", -3, true},
+        {"0x1F", 31, true}, {"0XfF", 255, true},  {"abc", 42, false},
+        {"", 42, false},    {"12abc", 42, false}, {"99999999999", 42, false},
+        {"0x", 42, false},  {"  7  ", 7, true},   {"0xFFFFFFFF", -1, true},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteFile(dir / "v.ini", std::string("[s]\nk=") + c.stored + "\n");
+        TProfileFile ini(dir / "v.ini");
+        EXPECT_EQ(ini.ReadInteger("s", "k", 42), c.asInt) << c.stored;
+        EXPECT_EQ(ini.ReadBool("s", "k", false), c.asBool) << c.stored;
+    }
+}
+
+TEST(ProfileFile, ToleratesUntidyFiles) {
+    TempDir dir;
+    // BOM, CR LF, comments, garbage, duplicates, odd spacing, no final newline.
+    WriteFile(dir / "u.ini", "\xEF\xBB\xBF; comment\r\ngarbage line\r\n[Opcje]\r\n  Jezyk = 1 \r\njezyk=2\r\n"
+                             "=novalue\r\n[other]\r\nk=v\r\n[opcje]\r\njezyk=3\r\nlast=x");
+    TProfileFile ini(dir / "u.ini");
+    EXPECT_EQ(ini.ReadInteger("OPCJE", "JEZYK", 0), 1);         // first of duplicates, any case
+    EXPECT_EQ(ini.ReadString("opcje", "last", "none"), "none"); // in the second [opcje], not read
+    EXPECT_EQ(ini.ReadString("other", "k", ""), "v");
+    EXPECT_EQ(ini.ReadSection("opcje"), (std::vector<std::string>{"Jezyk"}));
+
+    ini.WriteString("other", "k", "w");
+    ini.WriteString("opcje", "nowy", "1");
+    EXPECT_EQ(ReadFile(dir / "u.ini"), "\xEF\xBB\xBF; comment\r\ngarbage line\r\n[Opcje]\r\n  Jezyk = 1 "
+                                       "\r\njezyk=2\r\n=novalue\r\nnowy=1\r\n"
+                                       "[other]\r\nk=w\r\n[opcje]\r\njezyk=3\r\nlast=x\r\n");
+}
+
+TEST(ProfileFile, WritesKeepOtherLinesAndDeleteRemovesOne) {
+    TempDir dir;
+    WriteFile(dir / "k.ini", "[kolejka]\na=1\nb=2\n\n[x]\ny=1\n");
+    TProfileFile ini(dir / "k.ini");
+    ini.WriteString("kolejka", "c", "/filmy/ąę.avi");
+    ini.DeleteKey("kolejka", "a");
+    ini.DeleteKey("kolejka", "missing");
+    ini.WriteBool("new", "flag", true);
+    EXPECT_EQ(ReadFile(dir / "k.ini"), "[kolejka]\nb=2\nc=/filmy/ąę.avi\n\n[x]\ny=1\n\n[new]\nflag=1\n");
+    EXPECT_EQ(ini.ReadSection("kolejka"), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST(ProfileFile, SeesWhatAnotherObjectWrote) {
+    TempDir dir;
+    TProfileFile reader(dir / "s.ini");
+    TProfileFile writer(dir / "s.ini");
+    EXPECT_EQ(reader.ReadString("user", "nick", ""), "");
+    writer.WriteString("user", "nick", "ala");
+    EXPECT_EQ(reader.ReadString("user", "nick", ""), "ala");
+    writer.WriteString("user", "nick", "ola"); // same size: the replaced file still differs
+    EXPECT_EQ(reader.ReadString("user", "nick", ""), "ola");
+    reader.WriteString("user", "pass", "p"); // a write starts from the file's current content
+    EXPECT_EQ(writer.ReadString("user", "nick", ""), "ola");
+    EXPECT_EQ(writer.ReadString("user", "pass", ""), "p");
+}
+
+TEST(ProfileFile, RefusesLinesThatWouldBreakTheFormat) {
+    TempDir dir;
+    TProfileFile ini(dir / "b.ini");
+    EXPECT_THROW(ini.WriteString("kolejka", "hash", "a\nevil=1"), std::invalid_argument);
+    EXPECT_THROW(ini.WriteString("kolejka", "a=b", "x"), std::invalid_argument);
+    EXPECT_THROW(ini.WriteString("sek]cja", "a", "x"), std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.ini"));
+}
+
+TEST(ProfileFile, FailedWriteLeavesTheOldFileIntact) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    TempDir dir;
+    auto folder = dir / "ro";
+    std::filesystem::create_directory(folder);
+    WriteFile(folder / "s.ini", "[a]\nb=1\n");
+    ::chmod(folder.c_str(), 0500);
+    TProfileFile ini(folder / "s.ini");
+    EXPECT_THROW(ini.WriteString("a", "b", "2"), std::runtime_error);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(ReadFile(folder / "s.ini"), "[a]\nb=1\n");
+    EXPECT_EQ(ini.ReadString("a", "b", ""), "1");
+}
+
+TEST(ProfileFile, FailedWriteIntoAMissingFolderIsAClearError) {
+    TempDir dir;
+    TProfileFile ini(dir / "no" / "such" / "s.ini");
+    try {
+        ini.WriteString("a", "b", "1");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("s.ini"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ini.ReadString("a", "b", "def"), "def");
+}
+
+} // namespace
+} // namespace subvane
