@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace subvane {
 namespace fs = std::filesystem;
@@ -26,6 +29,22 @@ fs::path DataFolder() {
     fs::create_directories(folder.parent_path(), ec);
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
         ::chmod(folder.c_str(), 0700); // holds a password form: private even when made by someone else
+    return folder;
+}
+
+fs::path RuntimeFolder() {
+    fs::path folder;
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg == '/')
+        folder = fs::path(xdg) / "Subvane";
+    else
+        folder = fs::temp_directory_path() / ("subvane-" + std::to_string(::getuid()));
+    ::mkdir(folder.c_str(), 0700);
+    // Sockets and locks here decide who talks to the program: the folder must be ours alone.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 0077) != 0)
+        throw std::runtime_error("Katalog " + folder.string() +
+                                 " nie jest prywatnym katalogiem użytkownika (powinien mieć prawa 0700).");
     return folder;
 }
 

@@ -12,6 +12,11 @@ std::filesystem::path DataFolder();
 // else the installed data folder, else (an uninstalled build) the source tree's resources.
 std::filesystem::path ProgramDataFolder();
 
+// The per-user folder for lock files and message endpoints: "$XDG_RUNTIME_DIR/Subvane/", or
+// "/tmp/subvane-<uid>/" without a session runtime folder. Created 0700; a folder that is not the
+// user's own or that others may enter is refused with std::runtime_error.
+std::filesystem::path RuntimeFolder();
+
 // Folder of the running executable.
 std::filesystem::path ExecutableFolder();
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace subvane {
+
+// Starts a program with an argument list (no shell) and does not wait for it. False when it could
+// not be started.
+bool StartDetached(const std::vector<std::string>& argv);
+
+// Opens a web page in the default browser; only http and https addresses are opened.
+bool OpenUrl(const std::string& url);
+
+// Opens a file or folder with its default application.
+bool OpenPath(const std::string& path);
+
+// True for an absolute http or https address.
+bool IsWebAddress(std::string_view url);
+
+// Percent-encodes a query value (RFC 3986: everything but unreserved characters).
+std::string PercentEncode(std::string_view value);
+
+} // namespace subvane

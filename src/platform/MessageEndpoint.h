@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace subvane {
+
+// The number by which a window that receives messages is known to other programs.
+using TWindowHandle = std::uint32_t;
+
+// Largest message accepted; a command line or a download outcome is far smaller.
+inline constexpr std::size_t kMaxMessageBytes = 1 << 20;
+
+// A window's message endpoint: a Unix socket "hwnd-<handle>.sock" in RuntimeFolder(), optionally also
+// reachable by a class name. Each message carries a number (dwData), the sender's handle and bytes;
+// the sender waits for the handler's answer. Peers of another user are refused.
+//
+// The handler runs on the endpoint's own thread, one message at a time; a program that must handle
+// messages on its main thread hands them over there (and keeps draining its main thread while it
+// destroys the endpoint).
+class TMessageEndpoint {
+public:
+    using Handler =
+        std::function<std::int32_t(std::uint32_t dwData, TWindowHandle from, std::string_view bytes)>;
+
+    // Throws std::runtime_error when the socket cannot be created.
+    explicit TMessageEndpoint(Handler handler, const std::string& className = {});
+    ~TMessageEndpoint();
+    TMessageEndpoint(const TMessageEndpoint&) = delete;
+    TMessageEndpoint& operator=(const TMessageEndpoint&) = delete;
+
+    TWindowHandle Handle() const { return handle_; }
+
+private:
+    void Serve();
+    void Answer(int client);
+
+    Handler handler_;
+    TWindowHandle handle_ = 0;
+    std::string socketPath_;
+    std::string classLink_;
+    int listener_ = -1;
+    int wake_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// The handle of the endpoint registered under a class name that is listening now; 0 when none is.
+TWindowHandle FindWindowEndpoint(const std::string& className);
+
+// Sends one message and waits for the answer; nullopt when no endpoint of that handle answers
+// within `timeoutMs`.
+std::optional<std::int32_t> SendDataMessage(TWindowHandle to, std::uint32_t dwData, std::string_view bytes,
+                                            TWindowHandle from = 0, int timeoutMs = 30000);
+
+} // namespace subvane

@@ -1,0 +1,37 @@
+#include "platform/Launcher.h"
+
+#include "platform/Drives.h"
+
+#include <gtest/gtest.h>
+
+namespace subvane {
+namespace {
+
+TEST(Launcher, OnlyWebAddressesCountAsPages) {
+    for (const char* url : {"http://example.org/", "HTTPS://example.org/a?b=c", "https://x"})
+        EXPECT_TRUE(IsWebAddress(url)) << url;
+    for (const char* url : {"", "http://", "file:///etc/passwd", "javascript:alert(1)", "ftp://x/y",
+                            "/usr/bin/x", " http://x", "mailto:a@b"})
+        EXPECT_FALSE(IsWebAddress(url)) << url;
+    EXPECT_FALSE(OpenUrl("file:///etc/passwd"));
+}
+
+TEST(Launcher, QueryValuesArePercentEncoded) {
+    EXPECT_EQ(PercentEncode("Film & Co #1 + 100%.avi"), "Film%20%26%20Co%20%231%20%2B%20100%25.avi");
+    EXPECT_EQ(PercentEncode("żółw-_.~"), "%C5%BC%C3%B3%C5%82w-_.~");
+    EXPECT_EQ(PercentEncode("a=b/c?d"), "a%3Db%2Fc%3Fd");
+}
+
+TEST(Launcher, StartsProgramsWithoutAShell) {
+    EXPECT_TRUE(StartDetached({"true"}));
+    EXPECT_FALSE(StartDetached({"/no/such/program"}));
+    EXPECT_FALSE(StartDetached({}));
+}
+
+TEST(Drives, OrdinaryFoldersAreNotOpticalDiscs) {
+    EXPECT_FALSE(IsOnOpticalDisc("/tmp"));
+    EXPECT_FALSE(IsOnOpticalDisc("/tmp/no/such/folder/film.avi")); // the nearest existing folder counts
+}
+
+} // namespace
+} // namespace subvane
