@@ -1,0 +1,140 @@
+#include "app/CommandLine.h"
+
+#include "subtitles/md5.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace subvane {
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+TWindowHandle HandleValue(std::string_view text) {
+    TWindowHandle value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+struct Switch {
+    std::string_view name;
+    bool TCommandLine::*flag;
+};
+
+constexpr Switch kSwitches[] = {
+    {"-komentarz", &TCommandLine::komentarz},
+    {"-pobierz", &TCommandLine::pobierz},
+    {"-pobierz_ang", &TCommandLine::pobierz_ang},
+    {"-opis", &TCommandLine::opis},
+    {"-videoinfo", &TCommandLine::videoinfo},
+    {"-dodaj", &TCommandLine::dodaj},
+    {"-hash", &TCommandLine::hash},
+    {"-kolejka", &TCommandLine::kolejka},
+};
+
+// Sets the switches found among `args`; true when there was any.
+bool MatchSwitches(const std::vector<std::string>& args, bool exact, TCommandLine& line) {
+    bool any = false;
+    for (const auto& arg : args) {
+        for (const auto& s : kSwitches) {
+            if (exact ? arg == s.name : EqualsNoCase(arg, s.name)) {
+                line.*s.flag = true;
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+// A lone existing file or folder means "download Polish subtitles for it".
+void ApplyLoneTarget(bool onlyTarget, TCommandLine& line) {
+    std::error_code ec;
+    if (onlyTarget && std::filesystem::exists(line.target, ec))
+        line.pobierz = true;
+}
+
+} // namespace
+
+TCommandLine ParseOwnCommandLine(const std::vector<std::string>& args) {
+    TCommandLine line;
+    if (args.empty())
+        return line;
+    line.target = args[0];
+    bool any = MatchSwitches(args, false, line);
+    for (const auto& arg : args) {
+        auto eq = arg.find('=');
+        if (eq != std::string::npos && EqualsNoCase(std::string_view(arg).substr(0, eq), "-handle")) {
+            line.handle = HandleValue(std::string_view(arg).substr(eq + 1));
+            any = true;
+            break;
+        }
+    }
+    ApplyLoneTarget(!any && args.size() == 1, line);
+    return line;
+}
+
+TCommandLine ParseForwardedCommandLine(const std::vector<std::string>& lines) {
+    TCommandLine line;
+    if (lines.size() > 1)
+        line.target = lines[1];
+    bool any = MatchSwitches(lines, true, line);
+    for (const auto& arg : lines) {
+        if (arg.starts_with("-handle=")) {
+            line.handle = HandleValue(std::string_view(arg).substr(8));
+            any = true;
+        }
+    }
+    ApplyLoneTarget(!any && lines.size() == 2, line);
+    return line;
+}
+
+std::string HashFromTarget(const std::string& target) {
+    return target.size() > 12 ? target.substr(12, 32) : "";
+}
+
+std::string ForwardedText(const std::vector<std::string>& argv) {
+    std::string text;
+    for (const auto& arg : argv)
+        text.append(arg).append("\r\n");
+    return text;
+}
+
+std::vector<std::string> SplitForwardedText(std::string_view text) {
+    if (auto zero = text.find('\0'); zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        auto end = text.find_first_of("\r\n");
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + (text.substr(end).starts_with("\r\n") ? 2 : 1));
+    }
+    return lines;
+}
+
+std::string KomentarzHash(const std::string& subtitlePath) {
+    static constexpr std::string_view kTried[] = {".rmvb", ".mkv", ".divx", ".rm",  ".mpg", ".mpeg",
+                                                  ".wmv",  ".asf", ".ogm",  ".mp4", ".avi"};
+    std::string hash;
+    std::filesystem::path path(subtitlePath);
+    for (auto extension : kTried) {
+        path.replace_extension(extension);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            continue;
+        try {
+            hash = MD5DigestToHex(MD5OfFileHead(path));
+        } catch (const std::exception&) {
+            // an unreadable video counts as missing
+        }
+    }
+    return hash;
+}
+
+} // namespace subvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/MessageEndpoint.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace subvane {
+
+// What a command line of `napisy` asks for. The actions run in the order of the fields.
+struct TCommandLine {
+    std::string target; // the first argument: a video, a folder, or a text carrying a hash
+    bool komentarz = false;
+    bool pobierz = false;                // also set by a lone existing file or folder
+    bool pobierz_ang = false;            // wins over pobierz
+    std::optional<TWindowHandle> handle; // -handle=N: report the outcome to that window (N not a number: 0)
+    bool opis = false;
+    bool videoinfo = false;
+    bool dodaj = false;
+    bool hash = false;
+    bool kolejka = false;
+};
+
+// The program's own arguments (without the program path): switches in any case.
+TCommandLine ParseOwnCommandLine(const std::vector<std::string>& args);
+
+// A command line forwarded by a second start, line 0 being its program path: switches match exactly.
+TCommandLine ParseForwardedCommandLine(const std::vector<std::string>& lines);
+
+// The service hash carried by a -hash target: 32 characters after a 12-character prefix (fewer when
+// the target is shorter).
+std::string HashFromTarget(const std::string& target);
+
+// The text a second start forwards: each argument, program path first, followed by CR LF.
+std::string ForwardedText(const std::vector<std::string>& argv);
+
+// Lines of a forwarded text, split at CR, LF or CR LF; a final line end gives no empty last line and
+// a terminating zero byte is dropped.
+std::vector<std::string> SplitForwardedText(std::string_view text);
+
+// The hash for the comments page of a subtitle file: of the video files with its base name and the
+// extensions tried in turn, the service hash of the last one that exists; empty when none does.
+std::string KomentarzHash(const std::string& subtitlePath);
+
+} // namespace subvane

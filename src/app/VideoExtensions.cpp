@@ -1,0 +1,34 @@
+#include "app/VideoExtensions.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace subvane {
+
+bool RozszerzenieObslugiwane(std::string_view rozszerzenie) {
+    if (rozszerzenie.starts_with('.'))
+        rozszerzenie.remove_prefix(1);
+    std::string lower(rozszerzenie);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c);
+    });
+    return std::find(kVideoExtensions.begin(), kVideoExtensions.end(), lower) != kVideoExtensions.end();
+}
+
+bool CzyIstniejaNapisyDlaFilmu(const std::string& movieFilePath) {
+    std::filesystem::path path(movieFilePath);
+    std::error_code ec;
+    for (auto extension : kSubtitleExtensions)
+        if (std::filesystem::exists(path.replace_extension(extension), ec))
+            return true;
+    return false;
+}
+
+std::string OpenDialogFilter() {
+    std::string filter = "Filmy|";
+    for (std::size_t i = 0; i < kVideoExtensions.size(); ++i)
+        filter.append(i ? ";*." : "*.").append(kVideoExtensions[i]);
+    return filter;
+}
+
+} // namespace subvane

@@ -1,0 +1,117 @@
+#include "app/CommandLine.h"
+
+#include "app/VideoExtensions.h"
+#include "subtitles/md5.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace subvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Expect {
+    bool pobierz = false, pobierz_ang = false, hash = false, kolejka = false, opis = false;
+    std::optional<TWindowHandle> handle;
+};
+
+void Check(const TCommandLine& got, const Expect& want, const std::string& what) {
+    EXPECT_EQ(got.pobierz, want.pobierz) << what;
+    EXPECT_EQ(got.pobierz_ang, want.pobierz_ang) << what;
+    EXPECT_EQ(got.hash, want.hash) << what;
+    EXPECT_EQ(got.kolejka, want.kolejka) << what;
+    EXPECT_EQ(got.opis, want.opis) << what;
+    EXPECT_EQ(got.handle, want.handle) << what;
+}
+
+TEST(CommandLine, OwnArgumentsMatchInAnyCase) {
+    test::TempDir dir;
+    const std::string video = (dir / "film.avi").string();
+    test::WriteFile(video, "x");
+    const struct {
+        Lines args;
+        Expect want;
+    } cases[] = {
+        {{video, "-pobierz"}, {.pobierz = true}},
+        {{video, "-POBIERZ"}, {.pobierz = true}},
+        {{video, "-Pobierz_Ang", "-pobierz"}, {.pobierz = true, .pobierz_ang = true}},
+        {{video, "-pobierz", "-HANDLE=123"}, {.pobierz = true, .handle = 123}},
+        {{video, "-pobierz", "-handle=abc"}, {.pobierz = true, .handle = 0}},
+        {{video, "-pobierz", "-handle=7", "-handle=8"}, {.pobierz = true, .handle = 7}}, // the first one
+        {{video, "-pobierz", "x=-handle"}, {.pobierz = true}},
+        {{video}, {.pobierz = true}},               // a lone existing file
+        {{dir.path().string()}, {.pobierz = true}}, // a lone existing folder
+        {{(dir / "missing.avi").string()}, {}},     // a lone missing one does nothing
+        {{video, "ignored"}, {}},                   // a second plain argument is ignored
+        {{"-kolejka"}, {.kolejka = true}},
+        {{"pl-abcdefghij0123456789abcdef0123456789abcdef", "-hash"}, {.hash = true}},
+        {{video, "-opis", "-kolejka"}, {.kolejka = true, .opis = true}},
+    };
+    for (const auto& c : cases)
+        Check(ParseOwnCommandLine(c.args), c.want, c.args.back());
+    EXPECT_EQ(ParseOwnCommandLine({video, "-pobierz"}).target, video);
+}
+
+TEST(CommandLine, ForwardedLinesMatchExactly) {
+    test::TempDir dir;
+    const std::string video = (dir / "film.avi").string();
+    test::WriteFile(video, "x");
+    const struct {
+        Lines lines;
+        Expect want;
+    } cases[] = {
+        {{"/usr/bin/napisy", video, "-pobierz"}, {.pobierz = true}},
+        {{"/usr/bin/napisy", video, "-POBIERZ"}, {}}, // capital letters are not recognised here
+        {{"/usr/bin/napisy", video, "-pobierz", "-handle=5", "-handle=9"}, {.pobierz = true, .handle = 9}},
+        {{"/usr/bin/napisy", video, "-pobierz", "-HANDLE=5"}, {.pobierz = true}},
+        {{"/usr/bin/napisy", video}, {.pobierz = true}}, // lone argument: exactly two lines
+        {{"/usr/bin/napisy", video, "extra"}, {}},
+        {{"-kolejka"}, {.kolejka = true}}, // line 0 is examined too
+    };
+    for (const auto& c : cases)
+        Check(ParseForwardedCommandLine(c.lines), c.want, c.lines.back());
+}
+
+TEST(CommandLine, ForwardedTextRoundTrips) {
+    Lines argv = {"/usr/bin/napisy", "/filmy/a b.avi", "-pobierz"};
+    std::string text = ForwardedText(argv);
+    EXPECT_EQ(text, "/usr/bin/napisy\r\n/filmy/a b.avi\r\n-pobierz\r\n");
+    EXPECT_EQ(SplitForwardedText(text + '\0'), argv);
+    EXPECT_EQ(SplitForwardedText("a\rb\nc\r\n\r\nd"), (Lines{"a", "b", "c", "", "d"}));
+    EXPECT_TRUE(SplitForwardedText("").empty());
+}
+
+TEST(CommandLine, HashSlicing) {
+    EXPECT_EQ(HashFromTarget("subvane-hash0123456789abcdef0123456789abcdefTAIL"),
+              "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(HashFromTarget("subvane-hash0123"), "0123"); // shorter than 44: the shorter rest
+    EXPECT_EQ(HashFromTarget("short"), "");
+}
+
+TEST(CommandLine, CommentsHashTakesTheLastExistingVideo) {
+    test::TempDir dir;
+    test::WriteFile(dir / "film.mkv", "matroska");
+    test::WriteFile(dir / "film.avi", "avi");
+    test::WriteFile(dir / "film.txt", "subtitles");
+    EXPECT_EQ(KomentarzHash((dir / "film.txt").string()), MD5DigestToHex(MD5OfBytes("avi")));
+    EXPECT_EQ(KomentarzHash((dir / "other.txt").string()), "");
+}
+
+TEST(VideoExtensions, RecognisedExtensionsAndSubtitlesBesideAVideo) {
+    for (const char* ext : {"avi", ".AVI", "Mkv", "ts", "3ivx"})
+        EXPECT_TRUE(RozszerzenieObslugiwane(ext)) << ext;
+    for (const char* ext : {"", ".", "..avi", "txt", "avi ", "mp3"})
+        EXPECT_FALSE(RozszerzenieObslugiwane(ext)) << ext;
+    EXPECT_TRUE(OpenDialogFilter().starts_with("Filmy|*.asf;*.avi;*.mpg;"));
+    EXPECT_TRUE(OpenDialogFilter().ends_with(";*.flv;*.ts"));
+
+    test::TempDir dir;
+    const std::string video = (dir / "film.avi").string();
+    EXPECT_FALSE(CzyIstniejaNapisyDlaFilmu(video));
+    test::WriteFile(dir / "film.sbt", "");
+    EXPECT_TRUE(CzyIstniejaNapisyDlaFilmu(video));
+}
+
+} // namespace
+} // namespace subvane
