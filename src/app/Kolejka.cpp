@@ -1,0 +1,92 @@
+#include "app/Kolejka.h"
+
+#include "app/CommandLine.h"
+#include "app/Settings.h"
+#include "app/VideoExtensions.h"
+
+#include <filesystem>
+
+namespace subvane {
+
+TKolejkaRow TKolejkaRow::create(const std::string& aFilePath, const std::string& aHash) {
+    TKolejkaRow row{"", aHash, aFilePath, TTypStatusuKolejka::tskNoVideoFile};
+    std::error_code ec;
+    if (!std::filesystem::exists(aFilePath, ec)) {
+        row.Status = "Brak pliku video";
+    } else if (CzyIstniejaNapisyDlaFilmu(aFilePath)) {
+        row.StatusTyp = TTypStatusuKolejka::tskSubsNotCheckedButExists;
+        row.Status = "Nie sprawdzono jeszcze, znaleziono napisy na dysku";
+    } else {
+        row.StatusTyp = TTypStatusuKolejka::tskSubsNotChecked;
+        row.Status = "Nie sprawdzono jeszcze";
+    }
+    return row;
+}
+
+void TKolejka::Load() {
+    progressPosition_ = 0;
+    rows_.clear();
+    for (const auto& hash : ini_.ReadSection(kKolejkaSection)) {
+        auto row = TKolejkaRow::create(ini_.ReadString(kKolejkaSection, hash, ""), hash);
+        if (row.StatusTyp != TTypStatusuKolejka::tskNoVideoFile)
+            rows_.push_back(std::move(row));
+    }
+}
+
+bool TKolejka::StartSearch() {
+    if (rows_.empty())
+        return false;
+    // One less than the rows: the run counts as over one outcome early.
+    progressMax_ = static_cast<int>(rows_.size()) - 1;
+    progressPosition_ = 0;
+    searchEnabled_ = false;
+    return true;
+}
+
+void TKolejka::Outcome(const std::string& text) {
+    progressPosition_ = std::min(progressPosition_ + 1, progressMax_);
+    auto lines = SplitForwardedText(text);
+    if (lines.size() >= 2) {
+        const std::string& status = lines[0];
+        for (auto& row : rows_) {
+            if (row.FilePath != lines[1])
+                continue;
+            row.Status = status;
+            if (status == kNieZnalezionoNapisow)
+                row.StatusTyp = TTypStatusuKolejka::tskSubsNotFund;
+            else if (status == kPobranoNapisy)
+                row.StatusTyp = TTypStatusuKolejka::tskSubsDownloaded;
+        }
+    }
+    if (progressPosition_ == progressMax_)
+        searchEnabled_ = true;
+}
+
+void TKolejka::DeleteKey(const std::string& hash) {
+    if (ini_.ValueExists(kKolejkaSection, hash))
+        ini_.DeleteKey(kKolejkaSection, hash);
+}
+
+void TKolejka::RemoveAt(std::size_t index) {
+    if (index >= rows_.size())
+        return;
+    DeleteKey(rows_[index].Hash);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TKolejka::RemoveWithSubtitlesOnDisk() {
+    for (std::size_t i = rows_.size(); i-- > 0;) {
+        if (CzyIstniejaNapisyDlaFilmu(rows_[i].FilePath)) {
+            DeleteKey(rows_[i].Hash);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void TKolejka::RemoveAll() {
+    for (const auto& row : rows_)
+        DeleteKey(row.Hash);
+    rows_.clear();
+}
+
+} // namespace subvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ProfileFile.h"
+
+#include <string>
+#include <vector>
+
+namespace subvane {
+
+enum class TTypStatusuKolejka {
+    tskNoVideoFile,
+    tskSubsNotChecked,
+    tskSubsNotFund,
+    tskSubsDownloaded,
+    tskSubsNotCheckedButExists,
+};
+
+// The outcome texts a download reports to the queue (first line), followed by the video path.
+inline constexpr const char* kPobranoNapisy = "Pobrano napisy";
+inline constexpr const char* kNieZnalezionoNapisow = "Nie znaleziono napisów";
+
+// One waiting video as the queue window lists it.
+struct TKolejkaRow {
+    std::string Status;
+    std::string Hash;
+    std::string FilePath;
+    TTypStatusuKolejka StatusTyp = TTypStatusuKolejka::tskNoVideoFile;
+
+    // The status follows from the disk: no video, subtitles already beside it, or not checked yet.
+    static TKolejkaRow create(const std::string& aFilePath, const std::string& aHash);
+};
+
+// What the queue window shows and does, without the window: the rows from `kolejka.ini`, the progress
+// of a "search again for all" run, and the removals.
+class TKolejka {
+public:
+    explicit TKolejka(TProfileFile& kolejkaIni) : ini_(kolejkaIni) {}
+
+    // Rebuilds the rows from the file (videos that are gone are not listed; their keys stay).
+    void Load();
+    const std::vector<TKolejkaRow>& Rows() const { return rows_; }
+
+    // Starts a run for every row; false (and nothing started) with no rows.
+    bool StartSearch();
+    // Takes one outcome text ("status\r\npath"): advances the progress and updates the rows of that path.
+    void Outcome(const std::string& text);
+    int ProgressMax() const { return progressMax_; }
+    int ProgressPosition() const { return progressPosition_; }
+    bool SearchEnabled() const { return searchEnabled_; }
+
+    void RemoveAt(std::size_t index);
+    void RemoveWithSubtitlesOnDisk();
+    void RemoveAll();
+
+private:
+    void DeleteKey(const std::string& hash);
+
+    TProfileFile& ini_;
+    std::vector<TKolejkaRow> rows_;
+    int progressMax_ = 0;
+    int progressPosition_ = 0;
+    bool searchEnabled_ = true;
+};
+
+} // namespace subvane

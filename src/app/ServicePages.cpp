@@ -1,0 +1,38 @@
+#include "app/ServicePages.h"
+
+#include "app/Settings.h"
+#include "platform/Launcher.h"
+
+namespace subvane {
+
+std::string ServicePageUrl(std::string_view page, const TQuery& query) {
+    std::string url = Setting(ustawienia::adres_www);
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    url.append("/").append(page);
+    char separator = '?';
+    for (const auto& [name, value] : query) {
+        url.push_back(separator);
+        url.append(name).append("=").append(PercentEncode(value));
+        separator = '&';
+    }
+    return url;
+}
+
+std::string StronaOpisu(const std::string& hash, const std::string& fileName) {
+    return ServicePageUrl("index.php", {{"dz", "22"}, {"id", hash}, {"film", fileName}});
+}
+
+std::string StronaKomentarzy(const std::string& hash, const std::string& fileNameNoExt) {
+    return ServicePageUrl("index.php", {{"www", "komentarze.php3"}, {"id", hash}, {"film", fileNameNoExt}});
+}
+
+std::string StronaPowiadomienia(const std::string& fileName, const std::string& hash) {
+    return ServicePageUrl("index.php", {{"dz", "16"}, {"film", fileName}, {"id", hash}});
+}
+
+std::string StronaWyszukiwania(const std::string& fileName, const std::string& hash) {
+    return ServicePageUrl("index.php", {{"dz", "20"}, {"search", fileName}, {"id", hash}});
+}
+
+} // namespace subvane

@@ -1,0 +1,105 @@
+#include "app/Kolejka.h"
+
+#include "app/Settings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace subvane {
+namespace {
+
+class KolejkaTest : public ::testing::Test {
+protected:
+    void SetUp() override { OpenSettingsFiles(dir.path()); }
+
+    std::string Video(const std::string& name, bool withSubtitles = false) {
+        auto path = dir / name;
+        test::WriteFile(path, "video");
+        if (withSubtitles)
+            test::WriteFile(std::filesystem::path(path).replace_extension("srt"), "1");
+        return path.string();
+    }
+    void Queue(const std::string& hash, const std::string& path) {
+        KolejkaInifile().WriteString(kKolejkaSection, hash, path);
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(KolejkaTest, ListsWaitingVideosInFileOrderWithTheirStatus) {
+    Queue("h1", Video("a.avi"));
+    Queue("h2", (dir / "gone.avi").string());
+    Queue("h3", Video("b.mkv", true));
+    TKolejka kolejka(KolejkaInifile());
+    kolejka.Load();
+    ASSERT_EQ(kolejka.Rows().size(), 2u);
+    EXPECT_EQ(kolejka.Rows()[0].Hash, "h1");
+    EXPECT_EQ(kolejka.Rows()[0].Status, "Nie sprawdzono jeszcze");
+    EXPECT_EQ(kolejka.Rows()[1].StatusTyp, TTypStatusuKolejka::tskSubsNotCheckedButExists);
+    EXPECT_EQ(kolejka.Rows()[1].Status, "Nie sprawdzono jeszcze, znaleziono napisy na dysku");
+    EXPECT_TRUE(KolejkaInifile().ValueExists(kKolejkaSection, "h2")); // a missing video keeps its key
+}
+
+TEST_F(KolejkaTest, EmptyQueueStartsNothing) {
+    TKolejka kolejka(KolejkaInifile());
+    kolejka.Load();
+    EXPECT_FALSE(kolejka.StartSearch());
+    EXPECT_TRUE(kolejka.SearchEnabled());
+}
+
+TEST_F(KolejkaTest, SearchIsEnabledAgainOneOutcomeEarly) {
+    for (int rows : {1, 3}) {
+        KolejkaInifile().WriteString("x", "y", "z"); // keeps the file when the queue section empties
+        for (int i = 0; i < rows; ++i)
+            Queue("h" + std::to_string(i), Video("v" + std::to_string(i) + ".avi"));
+        TKolejka kolejka(KolejkaInifile());
+        kolejka.Load();
+        ASSERT_TRUE(kolejka.StartSearch());
+        EXPECT_EQ(kolejka.ProgressMax(), rows - 1);
+        EXPECT_FALSE(kolejka.SearchEnabled());
+        for (int i = 0; i < rows; ++i) {
+            kolejka.Outcome(std::string(kNieZnalezionoNapisow) + "\r\n" + kolejka.Rows()[i].FilePath);
+            bool expectEnabled = i >= rows - 2 || rows == 1;
+            EXPECT_EQ(kolejka.SearchEnabled(), expectEnabled) << rows << " rows, outcome " << i + 1;
+            EXPECT_LE(kolejka.ProgressPosition(), kolejka.ProgressMax());
+        }
+        EXPECT_EQ(kolejka.Rows()[0].StatusTyp, TTypStatusuKolejka::tskSubsNotFund);
+        kolejka.RemoveAll();
+    }
+}
+
+TEST_F(KolejkaTest, OutcomesReachEveryRowOfTheirPathOnly) {
+    const std::string video = Video("a.avi");
+    Queue("h1", video);
+    Queue("h2", video);
+    Queue("h3", Video("b.avi"));
+    TKolejka kolejka(KolejkaInifile());
+    kolejka.Load();
+    kolejka.StartSearch();
+    kolejka.Outcome(std::string(kPobranoNapisy) + "\r\n" + video);
+    kolejka.Outcome(std::string(kPobranoNapisy) + "\r\n/somewhere/else.avi");
+    EXPECT_EQ(kolejka.Rows()[0].StatusTyp, TTypStatusuKolejka::tskSubsDownloaded);
+    EXPECT_EQ(kolejka.Rows()[1].Status, "Pobrano napisy");
+    EXPECT_EQ(kolejka.Rows()[2].StatusTyp, TTypStatusuKolejka::tskSubsNotChecked);
+    EXPECT_EQ(kolejka.ProgressPosition(), 2);
+}
+
+TEST_F(KolejkaTest, Removals) {
+    Queue("h1", Video("a.avi"));
+    Queue("h2", Video("b.avi", true));
+    Queue("h3", Video("c.avi"));
+    TKolejka kolejka(KolejkaInifile());
+    kolejka.Load();
+    kolejka.RemoveWithSubtitlesOnDisk();
+    EXPECT_EQ(KolejkaInifile().ReadSection(kKolejkaSection), (std::vector<std::string>{"h1", "h3"}));
+    kolejka.RemoveAt(1);
+    kolejka.RemoveAt(5); // no such row: nothing happens
+    EXPECT_EQ(KolejkaInifile().ReadSection(kKolejkaSection), std::vector<std::string>{"h1"});
+    ASSERT_EQ(kolejka.Rows().size(), 1u);
+    kolejka.RemoveAll();
+    EXPECT_TRUE(KolejkaInifile().ReadSection(kKolejkaSection).empty());
+    EXPECT_TRUE(kolejka.Rows().empty());
+}
+
+} // namespace
+} // namespace subvane
