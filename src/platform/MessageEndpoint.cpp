@@ -119,7 +119,7 @@ bool PeerIsSameUser(int fd) {
 
 } // namespace
 
-TMessageEndpoint::TMessageEndpoint(Handler handler, const std::string& className)
+TMessageEndpoint::TMessageEndpoint(Handler handler, const std::string& className, TServing serving)
     : handler_(std::move(handler)), handle_(NewHandle()), socketPath_(SocketPath(handle_)) {
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     wake_ = ::eventfd(0, EFD_CLOEXEC);
@@ -143,14 +143,19 @@ TMessageEndpoint::TMessageEndpoint(Handler handler, const std::string& className
             ::rename(temp.c_str(), classLink_.c_str()) != 0)
             classLink_.clear();
     }
-    thread_ = std::thread([this] { Serve(); });
+    if (serving == TServing::OwnThread) {
+        thread_ = std::thread([this] { Serve(); });
+    } else {
+        ::fcntl(listener_, F_SETFL, ::fcntl(listener_, F_GETFL) | O_NONBLOCK);
+    }
 }
 
 TMessageEndpoint::~TMessageEndpoint() {
     stopping_ = true;
     std::uint64_t one = 1;
     (void)!::write(wake_, &one, sizeof one);
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     if (!classLink_.empty()) {
         char target[512];
         ssize_t n = ::readlink(classLink_.c_str(), target, sizeof target - 1);
@@ -174,6 +179,14 @@ void TMessageEndpoint::Serve() {
         int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
+        if (PeerIsSameUser(client))
+            Answer(client);
+        ::close(client);
+    }
+}
+
+void TMessageEndpoint::ServePending() {
+    for (int client; (client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
         if (PeerIsSameUser(client))
             Answer(client);
         ::close(client);

@@ -20,21 +20,27 @@ inline constexpr std::size_t kMaxMessageBytes = 1 << 20;
 // reachable by a class name. Each message carries a number (dwData), the sender's handle and bytes;
 // the sender waits for the handler's answer. Peers of another user are refused.
 //
-// The handler runs on the endpoint's own thread, one message at a time; a program that must handle
-// messages on its main thread hands them over there (and keeps draining its main thread while it
-// destroys the endpoint).
+// Messages are taken one at a time, either by a thread of the endpoint's own (the handler runs there)
+// or by the caller's event loop: it watches Descriptor() and calls ServePending() when it is readable,
+// so the handler runs on the caller's thread (the windows receive their messages this way).
 class TMessageEndpoint {
 public:
     using Handler =
         std::function<std::int32_t(std::uint32_t dwData, TWindowHandle from, std::string_view bytes)>;
+    enum class TServing { OwnThread, CallersLoop };
 
     // Throws std::runtime_error when the socket cannot be created.
-    explicit TMessageEndpoint(Handler handler, const std::string& className = {});
+    explicit TMessageEndpoint(Handler handler, const std::string& className = {},
+                              TServing serving = TServing::OwnThread);
     ~TMessageEndpoint();
     TMessageEndpoint(const TMessageEndpoint&) = delete;
     TMessageEndpoint& operator=(const TMessageEndpoint&) = delete;
 
     TWindowHandle Handle() const { return handle_; }
+
+    // For TServing::CallersLoop: the descriptor to watch, and the call that answers what is waiting.
+    int Descriptor() const { return listener_; }
+    void ServePending();
 
 private:
     void Serve();

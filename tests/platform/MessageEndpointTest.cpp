@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace subvane {
@@ -65,6 +67,25 @@ TEST_F(MessageEndpointTest, FoundByClassNameWhileItListens) {
     older.reset();
     EXPECT_EQ(FindWindowEndpoint("TSubvaneFrm"), newer.Handle());
     EXPECT_EQ(SendDataMessage(FindWindowEndpoint("TSubvaneFrm"), 0, "x"), 2);
+}
+
+TEST_F(MessageEndpointTest, ACallersLoopAnswersOnItsOwnThread) {
+    std::thread::id handledOn;
+    TMessageEndpoint endpoint(
+        [&](auto, auto, std::string_view bytes) {
+            handledOn = std::this_thread::get_id();
+            return static_cast<std::int32_t>(bytes.size());
+        },
+        {}, TMessageEndpoint::TServing::CallersLoop);
+    endpoint.ServePending(); // nothing waiting: returns at once
+    std::optional<std::int32_t> answer;
+    std::thread sender([&] { answer = SendDataMessage(endpoint.Handle(), 0, "abc"); });
+    pollfd p{endpoint.Descriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    endpoint.ServePending();
+    sender.join();
+    EXPECT_EQ(answer, 3);
+    EXPECT_EQ(handledOn, std::this_thread::get_id());
 }
 
 } // namespace
