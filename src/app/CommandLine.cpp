@@ -105,8 +105,6 @@ std::string ForwardedText(const std::vector<std::string>& argv) {
 }
 
 std::vector<std::string> SplitForwardedText(std::string_view text) {
-    if (auto zero = text.find('\0'); zero != std::string_view::npos)
-        text = text.substr(0, zero);
     std::vector<std::string> lines;
     while (!text.empty()) {
         auto end = text.find_first_of("\r\n");

@@ -36,8 +36,7 @@ std::string HashFromTarget(const std::string& target);
 // The text a second start forwards: each argument, program path first, followed by CR LF.
 std::string ForwardedText(const std::vector<std::string>& argv);
 
-// Lines of a forwarded text, split at CR, LF or CR LF; a final line end gives no empty last line and
-// a terminating zero byte is dropped.
+// Lines of a forwarded text, split at CR, LF or CR LF; a final line end gives no empty last line.
 std::vector<std::string> SplitForwardedText(std::string_view text);
 
 // The hash for the comments page of a subtitle file: of the video files with its base name and the

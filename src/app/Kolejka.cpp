@@ -1,6 +1,5 @@
 #include "app/Kolejka.h"
 
-#include "app/CommandLine.h"
 #include "app/Settings.h"
 #include "app/VideoExtensions.h"
 
@@ -43,9 +42,8 @@ bool TKolejka::StartSearch() {
     return true;
 }
 
-void TKolejka::Outcome(const std::string& text) {
+void TKolejka::Outcome(const std::vector<std::string>& lines) {
     progressPosition_ = std::min(progressPosition_ + 1, progressMax_);
-    auto lines = SplitForwardedText(text);
     if (lines.size() >= 2) {
         const std::string& status = lines[0];
         for (auto& row : rows_) {

@@ -42,8 +42,8 @@ public:
 
     // Starts a run for every row; false (and nothing started) with no rows.
     bool StartSearch();
-    // Takes one outcome text ("status\r\npath"): advances the progress and updates the rows of that path.
-    void Outcome(const std::string& text);
+    // Takes one outcome (status text, video path): advances the progress and updates the rows of that path.
+    void Outcome(const std::vector<std::string>& lines);
     int ProgressMax() const { return progressMax_; }
     int ProgressPosition() const { return progressPosition_; }
     bool SearchEnabled() const { return searchEnabled_; }

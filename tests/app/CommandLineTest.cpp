@@ -77,7 +77,7 @@ TEST(CommandLine, ForwardedTextRoundTrips) {
     Lines argv = {"/usr/bin/napisy", "/filmy/a b.avi", "-pobierz"};
     std::string text = ForwardedText(argv);
     EXPECT_EQ(text, "/usr/bin/napisy\r\n/filmy/a b.avi\r\n-pobierz\r\n");
-    EXPECT_EQ(SplitForwardedText(text + '\0'), argv);
+    EXPECT_EQ(SplitForwardedText(text), argv);
     EXPECT_EQ(SplitForwardedText("a\rb\nc\r\n\r\nd"), (Lines{"a", "b", "c", "", "d"}));
     EXPECT_TRUE(SplitForwardedText("").empty());
 }

@@ -58,7 +58,7 @@ TEST_F(KolejkaTest, SearchIsEnabledAgainOneOutcomeEarly) {
         EXPECT_EQ(kolejka.ProgressMax(), rows - 1);
         EXPECT_FALSE(kolejka.SearchEnabled());
         for (int i = 0; i < rows; ++i) {
-            kolejka.Outcome(std::string(kNieZnalezionoNapisow) + "\r\n" + kolejka.Rows()[i].FilePath);
+            kolejka.Outcome({kNieZnalezionoNapisow, kolejka.Rows()[i].FilePath});
             bool expectEnabled = i >= rows - 2 || rows == 1;
             EXPECT_EQ(kolejka.SearchEnabled(), expectEnabled) << rows << " rows, outcome " << i + 1;
             EXPECT_LE(kolejka.ProgressPosition(), kolejka.ProgressMax());
@@ -76,8 +76,8 @@ TEST_F(KolejkaTest, OutcomesReachEveryRowOfTheirPathOnly) {
     TKolejka kolejka(KolejkaInifile());
     kolejka.Load();
     kolejka.StartSearch();
-    kolejka.Outcome(std::string(kPobranoNapisy) + "\r\n" + video);
-    kolejka.Outcome(std::string(kPobranoNapisy) + "\r\n/somewhere/else.avi");
+    kolejka.Outcome({kPobranoNapisy, video});
+    kolejka.Outcome({kPobranoNapisy, "/somewhere/else.avi"});
     EXPECT_EQ(kolejka.Rows()[0].StatusTyp, TTypStatusuKolejka::tskSubsDownloaded);
     EXPECT_EQ(kolejka.Rows()[1].Status, "Pobrano napisy");
     EXPECT_EQ(kolejka.Rows()[2].StatusTyp, TTypStatusuKolejka::tskSubsNotChecked);

@@ -1,6 +1,7 @@
 #include "app/forms/KolejkaFrm.h"
 
 #include "app/ServicePages.h"
+#include "app/SingleInstance.h"
 #include "app/forms/StateIcons.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
@@ -178,7 +179,7 @@ void TKolejkaFrm::WyszukajNapisy() {
 std::int32_t TKolejkaFrm::ReceiveOutcome(std::uint32_t dwData, std::string_view text) {
     if (dwData != 0)
         return 1;
-    kolejka_.Outcome(std::string(text));
+    kolejka_.Outcome(ReceivedLines(text));
     progress_->setValue(kolejka_.ProgressPosition());
     wyszukaj_->setEnabled(kolejka_.SearchEnabled());
     Refresh();

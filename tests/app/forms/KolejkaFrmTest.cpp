@@ -1,6 +1,7 @@
 #include "app/forms/KolejkaFrm.h"
 
 #include "app/Settings.h"
+#include "app/SingleInstance.h"
 #include "platform/forms/MessageBox.h"
 #include "support/TempDir.h"
 
@@ -32,12 +33,16 @@ protected:
     }
     // Sends an outcome from another thread, as another process would, while this thread's loop answers.
     void SendOutcome(TKolejkaFrm& window, const std::string& text) {
-        std::optional<std::int32_t> answer;
-        std::thread sender([&] { answer = SendDataMessage(window.Handle(), 0, text + '\0'); });
-        while (!answer)
+        std::atomic<bool> done = false;
+        bool answered = false;
+        std::thread sender([&] {
+            answered = WMSendDataString(text, window.Handle()); // in the ANSI code page, as the flow sends it
+            done = true;
+        });
+        while (!done)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         sender.join();
-        EXPECT_EQ(answer, 1);
+        EXPECT_TRUE(answered);
     }
 
     test::TempDir dir, runtime;

@@ -1,0 +1,49 @@
+#include "app/SingleInstance.h"
+
+#include "app/CommandLine.h"
+#include "app/Settings.h"
+#include "platform/CodePage.h"
+
+#include <thread>
+
+namespace subvane {
+
+TSingleInstance::TSingleInstance() : mutex_("SubvaneMutex"), ready_("SubvaneReadyMutex") {
+    // The kernel lock decides who is first; the endpoint is opened only after that, so sixteen
+    // simultaneous starts still give exactly one first instance.
+    mutex_.TryAcquire();
+}
+
+void TSingleInstance::MarkReady() {
+    ready_.TryAcquire();
+}
+
+TSingleInstance::TForward TSingleInstance::Forward(const std::vector<std::string>& argv,
+                                                   std::chrono::milliseconds wait) const {
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!TLockFile::IsHeld("SubvaneReadyMutex")) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return TForward::NotReady;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    TWindowHandle window = FindWindowEndpoint(kMainWindowClass);
+    if (window == 0)
+        return TForward::NoWindow;
+    std::string bytes = FromUtf8(ForwardedText(argv), AnsiCodePage()) + '\0';
+    return SendDataMessage(window, 0, bytes) ? TForward::Sent : TForward::NoWindow;
+}
+
+bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from) {
+    if (hwnd == 0)
+        return false;
+    std::string bytes = FromUtf8(text + "\r\n", AnsiCodePage()) + '\0';
+    return SendDataMessage(hwnd, 0, bytes, from).has_value();
+}
+
+std::vector<std::string> ReceivedLines(std::string_view bytes) {
+    if (auto zero = bytes.find('\0'); zero != std::string_view::npos)
+        bytes = bytes.substr(0, zero);
+    return SplitForwardedText(ToUtf8(bytes, AnsiCodePage()));
+}
+
+} // namespace subvane
