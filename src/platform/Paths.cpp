@@ -38,6 +38,7 @@ fs::path RuntimeFolder() {
         folder = fs::path(xdg) / "Subvane";
     else
         folder = fs::temp_directory_path() / ("subvane-" + std::to_string(::getuid()));
+    ::mkdir(folder.parent_path().c_str(), 0700); // a runtime folder named but not made yet
     ::mkdir(folder.c_str(), 0700);
     // Sockets and locks here decide who talks to the program: the folder must be ours alone.
     struct stat st {};

@@ -74,7 +74,7 @@ private:
 TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz pobierz, QWidget* parent)
     : QMainWindow(parent), kolejka_(kolejkaIni), desktop_(desktop), pobierz_(std::move(pobierz)) {
     setWindowTitle(QStringLiteral("Kolejka napisów oczekujących na pobranie"));
-    resize(720, 400);
+    resize(860, 420);
 
     wyszukaj_ = menuBar()->addAction(QStringLiteral("Wyszukaj napisy"), this, &TKolejkaFrm::WyszukajNapisy);
     QMenu* usun = menuBar()->addMenu(QStringLiteral("Usuń z kolejki"));
@@ -88,7 +88,7 @@ TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz p
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->header()->resizeSection(0, 470);
+    list_->header()->resizeSection(0, 480);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QTreeView::doubleClicked, this, &TKolejkaFrm::OtworzKatalog);
     connect(list_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -101,7 +101,7 @@ TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz p
 
     progress_ = new QProgressBar(this);
     progress_->setTextVisible(false);
-    progress_->setRange(0, 0);
+    progress_->setRange(0, 1); // a range of 0..0 would draw a busy bar
     progress_->setValue(0);
 
     auto* central = new QWidget(this);
@@ -168,7 +168,7 @@ void TKolejkaFrm::WyszukajNapisy() {
             TMessageButtons::Ok, this);
         return;
     }
-    progress_->setRange(0, kolejka_.ProgressMax());
+    progress_->setRange(0, std::max(1, kolejka_.ProgressMax()));
     progress_->setValue(0);
     wyszukaj_->setEnabled(false);
     const auto rows = kolejka_.Rows(); // a download may report back at once and change the rows
@@ -180,7 +180,8 @@ std::int32_t TKolejkaFrm::ReceiveOutcome(std::uint32_t dwData, std::string_view 
     if (dwData != 0)
         return 1;
     kolejka_.Outcome(ReceivedLines(text));
-    progress_->setValue(kolejka_.ProgressPosition());
+    // With one row the maximum is 0: that run's outcome fills the bar.
+    progress_->setValue(kolejka_.ProgressMax() == 0 ? 1 : kolejka_.ProgressPosition());
     wyszukaj_->setEnabled(kolejka_.SearchEnabled());
     Refresh();
     return 1;

@@ -1,0 +1,53 @@
+// napisy: the tray program. A later start hands its command line to the running one and ends.
+#include "app/ServicePages.h"
+#include "app/Settings.h"
+#include "app/SingleInstance.h"
+#include "app/forms/SubvaneFrm.h"
+#include "platform/Paths.h"
+#include "platform/forms/MessageBox.h"
+#include "subtitles/MediaInfo.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <iostream>
+
+using namespace subvane;
+
+int main(int argc, char** argv) try {
+    OpenSettingsFiles(DataFolder());
+    TSingleInstance instance;
+    if (!instance.IsFirst()) {
+        std::vector<std::string> args(argv, argv + argc);
+        if (instance.Forward(args) == TSingleInstance::TForward::NotReady) {
+            std::cerr << "napisy: uruchomiona kopia programu nie odpowiada; spróbuj ponownie za chwilę.\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Subvane"));
+    QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false); // the program lives in the tray
+
+    forms::TSubvaneFrm mainWindow;
+
+    if (!TMediaInfo::LibraryAvailable()) {
+        if (forms::ShowMessage(
+                forms::TMessageKind::Error,
+                "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się powtarza "
+                "konieczna jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą "
+                "wersję Subvane?",
+                forms::TMessageButtons::YesNo) == forms::TMessageAnswer::Yes)
+            mainWindow.Desktop().OpenUrl(ServicePageUrl("index.php", {{"dz", "2"}}));
+        return 1;
+    }
+
+    instance.MarkReady();
+    QTimer::singleShot(0, &mainWindow, [&] { mainWindow.CheckParams(std::nullopt); });
+    return app.exec();
+} catch (const std::exception& e) {
+    std::cerr << "napisy: " << e.what() << '\n';
+    return 2;
+}
