@@ -1,0 +1,66 @@
+#include "platform/FileSearcher.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace subvane {
+namespace {
+
+class FileSearcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "sub" / "deeper");
+        for (const char* name :
+             {"b.srt", "a.txt", "c.TXT", "d.avi", "sub/e.txt", "sub/deeper/f.srt", "noext"})
+            test::WriteFile(dir / name, "x");
+        std::filesystem::create_directory_symlink(dir.path(), dir / "sub" / "loop");
+        searcher.Pathes = {dir.path().string()};
+        searcher.AddWantedExt("txt");
+        searcher.AddWantedExt("srt");
+        searcher.OnFileFind = [this](const std::string& path) {
+            found.push_back(std::filesystem::relative(path, dir.path()).string());
+        };
+        searcher.OnCurrentDirChange = [this](const std::string& path) { folders.push_back(path); };
+    }
+
+    test::TempDir dir;
+    TFileSearcher searcher;
+    std::vector<std::string> found, folders;
+    int calls = 0;
+};
+
+TEST_F(FileSearcherTest, ReportsFilesByExtensionBeforeEnteringSubfolders) {
+    searcher.StartScan();
+    EXPECT_EQ(found, (std::vector<std::string>{"a.txt", "c.TXT", "b.srt", "sub/e.txt", "sub/deeper/f.srt"}));
+    EXPECT_EQ(folders.size(), 3u); // the link back to the root is not followed
+    EXPECT_EQ(searcher.CurrFolderCnt, 3);
+}
+
+TEST_F(FileSearcherTest, StopsAtTheNextFolderAndSurvivesFailingHandlers) {
+    searcher.OnFileFind = [this](const std::string& path) {
+        found.push_back(path);
+        throw std::runtime_error("this file cannot be handled");
+    };
+    searcher.OnCurrentDirChange = [this](const std::string&) {
+        if (++calls == 2)
+            searcher.KoniecIBomba = true;
+    };
+    searcher.StartScan();
+    EXPECT_EQ(found.size(), 3u); // the root's files, despite every handler throwing
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(FileSearcherTest, MissingFoldersAndFileMode) {
+    searcher.Pathes = {(dir / "missing").string(), (dir / "sub").string()};
+    searcher.StartScan();
+    EXPECT_EQ(found, (std::vector<std::string>{"sub/e.txt", "sub/deeper/f.srt"}));
+    found.clear();
+    searcher.Mode = TScanMode::ScanFiles;
+    searcher.Pathes = {(dir / "d.avi").string()};
+    searcher.StartScan();
+    EXPECT_EQ(found, std::vector<std::string>{"d.avi"});
+}
+
+} // namespace
+} // namespace subvane
