@@ -21,10 +21,15 @@ TFilmInfofrm::TFilmInfofrm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     auto* copy = new QPushButton(QStringLiteral("Kopiuj do schowka"), this);
     auto* clear = new QPushButton(QStringLiteral("Wyczyść"), this);
     auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    connect(copy, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(Memo1->toPlainText()); });
+    connect(copy, &QPushButton::clicked, this, [this] {
+        // Every line followed by CR LF, the way other programs expect pasted lines.
+        QString text;
+        for (const QString& line : Memo1->toPlainText().split(u'\n'))
+            text += line + QStringLiteral("\r\n");
+        QApplication::clipboard()->setText(text);
+    });
     connect(clear, &QPushButton::clicked, Memo1, &QPlainTextEdit::clear);
-    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(copy);
@@ -45,6 +50,11 @@ void TFilmInfofrm::AppendListing(const std::vector<std::string>& lines) {
 
 QString TFilmInfofrm::Text() const {
     return Memo1->toPlainText();
+}
+
+void TFilmInfofrm::closeEvent(QCloseEvent* event) {
+    Memo1->clear(); // a closed window starts empty next time
+    QWidget::closeEvent(event);
 }
 
 } // namespace subvane::forms

@@ -19,6 +19,9 @@ public:
     void AppendListing(const std::vector<std::string>& lines);
     QString Text() const;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QPlainTextEdit* Memo1;
 };

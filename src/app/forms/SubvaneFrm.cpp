@@ -1,6 +1,7 @@
 #include "app/forms/SubvaneFrm.h"
 
 #include "app/ParametryTech.h"
+#include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
@@ -17,27 +18,15 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 
 namespace subvane::forms {
-namespace {
-
-// Whole days since 30 December 1899, the day numbering the counters are stored in.
-int Today() {
-    using namespace std::chrono;
-    auto days = floor<std::chrono::days>(system_clock::now()).time_since_epoch().count();
-    return static_cast<int>(days) + 25569; // 1970-01-01 is day 25569
-}
-
-} // namespace
-
 TSubvaneFrm::TSubvaneFrm() {
     int runs = Setting(ustawienia::uruchomien);
     SetSetting(ustawienia::uruchomien, runs + 1);
     if (Setting(ustawienia::PierwszeUruchomienie) == 0)
-        SetSetting(ustawienia::PierwszeUruchomienie, Today());
+        SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday());
 
     kolejkaFrm_ = new TKolejkaFrm(KolejkaInifile(), desktop_, [](const std::string&, TWindowHandle) {});
     filmInfoFrm_ = new TFilmInfofrm;

@@ -1,0 +1,46 @@
+#include "app/ServerMessage.h"
+
+#include "app/Settings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace subvane {
+namespace {
+
+TEST(ServerMessage, ShownOnlyWhenEveryConditionHolds) {
+    test::TempDir dir;
+    OpenSettingsFiles(dir.path());
+    const int today = 46000;
+    SetSetting(ustawienia::uruchomien, 5);
+    SetSetting(ustawienia::PierwszeUruchomienie, today - 10);
+    const std::string address = "http://www.subvane.example/msg/1";
+    const struct {
+        std::string address;
+        int runs, days;
+        bool update, shown;
+    } cases[] = {
+        {address, 4, 9, false, true},
+        {address, 5, 9, false, false},       // started 5 times: needs more than 5
+        {address, 4, 10, false, false},      // first start 10 days ago: needs more than 10
+        {address, 4, 9, true, false},        // an update is offered by the same answer
+        {"http://a.pl", 0, 0, false, false}, // 11 characters: no address
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShouldShowServerMessage(c.address, c.runs, c.days, c.update, today), c.shown)
+            << c.address << " " << c.runs << " " << c.days << " " << c.update;
+
+    SetMsgShown("HTTP://WWW.SUBVANE.EXAMPLE/MSG/1", true); // the same address in other letters
+    EXPECT_FALSE(ShouldShowServerMessage(address, 0, 0, false, today));
+}
+
+TEST(ServerMessage, MissingFirstStartCountsAsToday) {
+    test::TempDir dir;
+    OpenSettingsFiles(dir.path());
+    SetSetting(ustawienia::uruchomien, 100);
+    EXPECT_FALSE(ShouldShowServerMessage("http://www.subvane.example/m", 0, 0, false, 46000));
+    EXPECT_TRUE(ShouldShowServerMessage("http://www.subvane.example/m", 0, -1, false, 46000));
+}
+
+} // namespace
+} // namespace subvane
