@@ -61,9 +61,9 @@ TRgbImage DrawStars() {
     return Render(150, 35, [&](double x, double y) {
         double cell = std::floor(x / 15);
         double cx = cell * 15 + 7.5, cy = 17.5;
-        if (!InStar(x, y, cx, cy, 7.3, 3.0))
+        if (!InStar(x, y, cx, cy, 6.8, 2.8))
             return kBlack;
-        return Mix(kGoldTop, kGoldBottom, (y - (cy - 7.3)) / 13.0);
+        return Mix(kGoldTop, kGoldBottom, (y - (cy - 6.8)) / 12.5);
     });
 }
 
