@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Expected([&] {
         TsvMovie movie(answer);
-        if (auto picture = movie.okladka_z_ocena(); picture && (picture->Width() != 150 || picture->Height() != 200))
+        if (auto picture = movie.okladka_z_ocena();
+            picture && (picture->Width() != 150 || picture->Height() != 200))
             std::abort();
     });
     Expected([&] { TsvBanner banner(answer); });

@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // every run quick.
     constexpr std::uint64_t kBound = 1 << 20;
     try {
-        std::string item = sevenZip.ExtractItem0({reinterpret_cast<const char*>(data), size}, "Hq7Lm2Vx9Pa4Tc8R",
-                                                 kBound);
+        std::string item =
+            sevenZip.ExtractItem0({reinterpret_cast<const char*>(data), size}, "Hq7Lm2Vx9Pa4Tc8R", kBound);
         if (item.size() > kBound)
             std::abort();
     } catch (const subvane::ESevenZipError& e) {

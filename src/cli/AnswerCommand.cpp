@@ -37,7 +37,9 @@ void Line(std::ostream& out, std::string_view name, std::string_view value) {
     out << '\n';
 }
 
-std::string_view YesNo(bool value) { return value ? "true" : "false"; }
+std::string_view YesNo(bool value) {
+    return value ? "true" : "false";
+}
 
 // Two decimals whatever the locale.
 std::string TwoDecimals(double value) {

@@ -5,8 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace subvane {
 
@@ -14,7 +14,8 @@ namespace subvane {
 
 TRgbImage::TRgbImage(int width, int height, TRgb fill) {
     if (width < 0 || height < 0 || std::int64_t(width) * height > kMaxPixels)
-        throw EImageError("obraz ma niedozwolony rozmiar " + std::to_string(width) + "x" + std::to_string(height));
+        throw EImageError("obraz ma niedozwolony rozmiar " + std::to_string(width) + "x" +
+                          std::to_string(height));
     if (width == 0 || height == 0)
         return;
     width_ = width;
@@ -44,8 +45,8 @@ void TRgbImage::SetPixel(int x, int y, TRgb color) {
 namespace {
 
 constexpr long kMaxJpegMemory = 256L << 20; // libjpeg's working memory (progressive coefficients)
-constexpr int kMaxScans = 1000;            // a progressive file with more scans is refused
-constexpr int kMaxWarnings = 100;          // so is one whose data is corrupt again and again
+constexpr int kMaxScans = 1000;             // a progressive file with more scans is refused
+constexpr int kMaxWarnings = 100;           // so is one whose data is corrupt again and again
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -261,7 +262,8 @@ TRgbImage Stretch(const TRgbImage& source, int width, int height) {
         for (int x = 0; x < width * 3; ++x) {
             double v = 0;
             for (std::size_t k = 0; k < span.weights.size(); ++k)
-                v += rows[(std::size_t(span.first) + k) * std::size_t(width) * 3 + std::size_t(x)] * span.weights[k];
+                v += rows[(std::size_t(span.first) + k) * std::size_t(width) * 3 + std::size_t(x)] *
+                     span.weights[k];
             out[x] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
         }
     }

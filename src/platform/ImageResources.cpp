@@ -25,8 +25,9 @@ TRgbImage Render(int width, int height, const std::function<TRgb(double, double)
                     b += c.b;
                 }
             constexpr int n = kSamples * kSamples;
-            image.SetPixel(x, y, {std::uint8_t((r + n / 2) / n), std::uint8_t((g + n / 2) / n),
-                                  std::uint8_t((b + n / 2) / n)});
+            image.SetPixel(x, y,
+                           {std::uint8_t((r + n / 2) / n), std::uint8_t((g + n / 2) / n),
+                            std::uint8_t((b + n / 2) / n)});
         }
     return image;
 }

@@ -127,7 +127,9 @@ private:
 };
 
 #define SUBVANE_7Z_REFCOUNT                                                                                  \
-    std::uint32_t AddRef() override { return refs_.add(); }                                                  \
+    std::uint32_t AddRef() override {                                                                        \
+        return refs_.add();                                                                                  \
+    }                                                                                                        \
     std::uint32_t Release() override {                                                                       \
         std::uint32_t n = refs_.release();                                                                   \
         if (n == 0)                                                                                          \
@@ -151,10 +153,17 @@ bool NewPosition(std::uint64_t current, std::uint64_t size, std::int64_t offset,
                  std::int64_t& result) {
     std::int64_t base;
     switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = static_cast<std::int64_t>(current); break;
-    case 2: base = static_cast<std::int64_t>(size); break;
-    default: return false;
+    case 0:
+        base = 0;
+        break;
+    case 1:
+        base = static_cast<std::int64_t>(current);
+        break;
+    case 2:
+        base = static_cast<std::int64_t>(size);
+        break;
+    default:
+        return false;
     }
     if (__builtin_add_overflow(base, offset, &result) || result < 0)
         return false;
@@ -382,7 +391,8 @@ private:
 
 class UpdateCallback final : public IArchiveUpdateCallback7z, public ICryptoGetTextPassword2_7z {
 public:
-    UpdateCallback(const Library& lib, std::string_view name, std::string_view bytes, std::string_view password)
+    UpdateCallback(const Library& lib, std::string_view name, std::string_view bytes,
+                   std::string_view password)
         : lib_(lib), name_(name), bytes_(bytes), password_(lib, password) {
         using namespace std::chrono;
         // FILETIME: 100 ns units since 1601-01-01.
@@ -442,7 +452,8 @@ public:
             value->filetime.dwLowDateTime = static_cast<std::uint32_t>(mtime_);
             value->filetime.dwHighDateTime = static_cast<std::uint32_t>(mtime_ >> 32);
             break;
-        default: break; // VT_EMPTY
+        default:
+            break; // VT_EMPTY
         }
         return kS_OK;
     }
@@ -570,15 +581,19 @@ std::string TSevenZip::ExtractItem0(std::string_view archive, std::string_view p
         Fail(Kind::ItemTooLarge,
              "plik w archiwum 7z jest za duży (ponad " + std::to_string(maxSize) + " bajtów)");
     switch (extractCallback->result()) {
-    case kOpOK: break;
-    case kOpWrongPassword: Fail(Kind::WrongPassword, kWrongPassword);
+    case kOpOK:
+        break;
+    case kOpWrongPassword:
+        Fail(Kind::WrongPassword, kWrongPassword);
     case kOpDataError:
     case kOpCRCError:
         if (encrypted || openCallback->passwordAsked() || extractCallback->passwordAsked())
             Fail(Kind::WrongPassword, std::string(kWrongPassword) + " (albo uszkodzone dane)");
         Fail(Kind::Damaged, kDamaged);
-    case kOpUnsupportedMethod: Fail(Kind::Failed, "archiwum 7z używa nieobsługiwanej metody kompresji");
-    default: Fail(Kind::Damaged, kDamaged);
+    case kOpUnsupportedMethod:
+        Fail(Kind::Failed, "archiwum 7z używa nieobsługiwanej metody kompresji");
+    default:
+        Fail(Kind::Damaged, kDamaged);
     }
     if (hr == kE_OUTOFMEMORY)
         Fail(Kind::Failed, "za mało pamięci na rozpakowanie archiwum 7z");

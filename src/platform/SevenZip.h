@@ -49,7 +49,8 @@ public:
 
     // A 7z archive of one item named `itemName` (UTF-8) holding `bytes`: method BZip2, level 5, the
     // data encrypted with `password` (AES-256), headers not encrypted. Throws ESevenZipError (Failed).
-    std::string PackOneItem(std::string_view itemName, std::string_view bytes, std::string_view password) const;
+    std::string PackOneItem(std::string_view itemName, std::string_view bytes,
+                            std::string_view password) const;
 
 private:
     const void* library_; // the loaded library's entry points (SevenZip.cpp)

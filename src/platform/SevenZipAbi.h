@@ -47,7 +47,8 @@ constexpr GUID7z InterfaceId(std::uint8_t group, std::uint8_t sub) {
 }
 
 // The 7z archive format's class: {23170F69-40C1-278A-1000-000110070000}.
-inline constexpr GUID7z kCLSID_Format7z{0x23170F69u, 0x40C1u, 0x278Au, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
+inline constexpr GUID7z kCLSID_Format7z{
+    0x23170F69u, 0x40C1u, 0x278Au, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
 // IUnknown: {00000000-0000-0000-C000-000000000046}.
 inline constexpr GUID7z kIID_IUnknown{0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 

@@ -1,11 +1,10 @@
 #include "platform/XmlDocument.h"
 
+#include <charconv>
+#include <cmath>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-
-#include <charconv>
-#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -19,7 +18,8 @@ void InitLibxml() {
 }
 
 std::string_view NameOf(const xmlNode* node) {
-    return node && node->name ? std::string_view(reinterpret_cast<const char*>(node->name)) : std::string_view();
+    return node && node->name ? std::string_view(reinterpret_cast<const char*>(node->name))
+                              : std::string_view();
 }
 
 xmlNode* FirstElement(xmlNode* node) {
@@ -31,7 +31,9 @@ xmlNode* FirstElement(xmlNode* node) {
 // SAX hooks that keep the parser away from entities and external files.
 void DropEntityDecl(void*, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {}
 void NoExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
-xmlParserInputPtr NoResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+xmlParserInputPtr NoResolveEntity(void*, const xmlChar*, const xmlChar*) {
+    return nullptr;
+}
 
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 40;
@@ -75,7 +77,9 @@ template <class T> T TextToInteger(std::string_view text, std::string_view what)
 
 // ---- TXmlElement ------------------------------------------------------------------------------
 
-std::string TXmlElement::Name() const { return std::string(NameOf(node_)); }
+std::string TXmlElement::Name() const {
+    return std::string(NameOf(node_));
+}
 
 std::string TXmlElement::Path() const {
     std::string path;
@@ -93,9 +97,13 @@ TXmlElement TXmlElement::Child(std::string_view name) const {
     return {};
 }
 
-TXmlElement TXmlElement::FirstChild() const { return TXmlElement(node_ ? FirstElement(node_->children) : nullptr); }
+TXmlElement TXmlElement::FirstChild() const {
+    return TXmlElement(node_ ? FirstElement(node_->children) : nullptr);
+}
 
-TXmlElement TXmlElement::NextSibling() const { return TXmlElement(node_ ? FirstElement(node_->next) : nullptr); }
+TXmlElement TXmlElement::NextSibling() const {
+    return TXmlElement(node_ ? FirstElement(node_->next) : nullptr);
+}
 
 std::string TXmlElement::Text() const {
     std::string text;
@@ -119,10 +127,18 @@ std::string TXmlElement::Text() const {
     return text;
 }
 
-std::int32_t TXmlElement::ToInt32() const { return TextToInt32(Text(), "element " + Path()); }
-std::int64_t TXmlElement::ToInt64() const { return TextToInt64(Text(), "element " + Path()); }
-double TXmlElement::ToFloat() const { return TextToFloat(Text(), "element " + Path()); }
-bool TXmlElement::ToBool() const { return TextToBool(Text(), "element " + Path()); }
+std::int32_t TXmlElement::ToInt32() const {
+    return TextToInt32(Text(), "element " + Path());
+}
+std::int64_t TXmlElement::ToInt64() const {
+    return TextToInt64(Text(), "element " + Path());
+}
+double TXmlElement::ToFloat() const {
+    return TextToFloat(Text(), "element " + Path());
+}
+bool TXmlElement::ToBool() const {
+    return TextToBool(Text(), "element " + Path());
+}
 
 bool TXmlElement::ReadText(std::string_view name, std::string& field) const {
     TXmlElement e = Child(name);
@@ -157,11 +173,17 @@ bool TXmlElement::ReadBool(std::string_view name, bool& field) const {
 
 // ---- TXmlDocument -----------------------------------------------------------------------------
 
-TXmlDocument::TXmlDocument(std::string_view bytes) { LoadFromBytes(bytes); }
+TXmlDocument::TXmlDocument(std::string_view bytes) {
+    LoadFromBytes(bytes);
+}
 
-TXmlDocument::~TXmlDocument() { Clear(); }
+TXmlDocument::~TXmlDocument() {
+    Clear();
+}
 
-TXmlDocument::TXmlDocument(TXmlDocument&& other) noexcept : doc_(other.doc_) { other.doc_ = nullptr; }
+TXmlDocument::TXmlDocument(TXmlDocument&& other) noexcept : doc_(other.doc_) {
+    other.doc_ = nullptr;
+}
 
 TXmlDocument& TXmlDocument::operator=(TXmlDocument&& other) noexcept {
     if (this != &other) {
@@ -194,8 +216,8 @@ void TXmlDocument::LoadFromBytes(std::string_view bytes) {
     // No XML_PARSE_NOENT (no substitution), no DTDLOAD/DTDATTR/DTDVALID, no XINCLUDE, no HUGE (the
     // parser's own limits on depth and text length stay on).
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                      options);
+    xmlDocPtr doc =
+        xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
     if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc)) {
         std::string message = "niepoprawny dokument XML";
         if (const xmlError* error = xmlCtxtGetLastError(ctxt); error && error->message) {
@@ -258,8 +280,8 @@ double TextToFloat(std::string_view text, std::string_view what) {
     double value = 0;
     bool ok = DropPlus(digits) && !digits.empty();
     if (ok) {
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                         std::chars_format::general);
+        auto [end, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
         ok = ec == std::errc() && end == digits.data() + digits.size() && std::isfinite(value);
     }
     if (!ok)
@@ -333,7 +355,9 @@ std::string EncodeBase64(std::string_view bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
-    auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+    auto byte = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]));
+    };
     for (; i + 3 <= bytes.size(); i += 3) {
         std::uint32_t g = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
         out += {kAlphabet[g >> 18], kAlphabet[(g >> 12) & 63], kAlphabet[(g >> 6) & 63], kAlphabet[g & 63]};

@@ -13,7 +13,9 @@ void TApiUserInfo::LoadFromString(std::string_view ss) {
     LoadFromStream(ss);
 }
 
-void TApiUserInfo::Load() { LoadFromElement(XML.TopLevel("result")); }
+void TApiUserInfo::Load() {
+    LoadFromElement(XML.TopLevel("result"));
+}
 
 void TApiUserInfo::LoadFromElement(const TXmlElement& result) {
     wczytano_dane = false;

@@ -4,9 +4,12 @@ namespace subvane {
 
 std::string_view TypBanneraName(TTypBannera typ) {
     switch (typ) {
-    case tbFlash: return "tbFlash";
-    case tbImage: return "tbImage";
-    default: return "tbUnknown";
+    case tbFlash:
+        return "tbFlash";
+    case tbImage:
+        return "tbImage";
+    default:
+        return "tbUnknown";
     }
 }
 

@@ -70,7 +70,8 @@ std::optional<TRgbImage> TsvMovie::okladka_z_ocena() const {
     constexpr int kWidth = 150, kHeight = 200, kCoverHeight = 165, kStripHeight = 35;
     TRgbImage image(kWidth, kHeight, TRgb{0, 0, 0});
     CopyRect(image, 0, 0, Stretch(Okladka.Bitmap(), kWidth, kCoverHeight), 0, 0, kWidth, kCoverHeight);
-    CopyRect(image, 0, kCoverHeight, GwiazdkiFull(), 0, 0, GwiazdkiSzerokosc(film_ocena_srednia), kStripHeight);
+    CopyRect(image, 0, kCoverHeight, GwiazdkiFull(), 0, 0, GwiazdkiSzerokosc(film_ocena_srednia),
+             kStripHeight);
     return image;
 }
 

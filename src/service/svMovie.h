@@ -24,12 +24,9 @@ struct TLinkSerwisInfo {
 
 // The one table of the six "direct_links" children, in the order they are read.
 inline constexpr TLinkSerwisInfo kDirectLinks[kLinkSerwisCount] = {
-    {ls_imdb, "imdb_com", "ls_imdb", "IMDb"},
-    {ls_filmweb, "filmweb_pl", "ls_filmweb", "Filmweb"},
-    {ls_fdb, "fdb_pl", "ls_fdb", "FDb"},
-    {ls_stopklatka, "stopklatka_pl", "ls_stopklatka", "Stopklatka"},
-    {ls_onet, "onet_pl", "ls_onet", "Onet"},
-    {ls_wp, "wp_pl", "ls_wp", "WP"},
+    {ls_imdb, "imdb_com", "ls_imdb", "IMDb"}, {ls_filmweb, "filmweb_pl", "ls_filmweb", "Filmweb"},
+    {ls_fdb, "fdb_pl", "ls_fdb", "FDb"},      {ls_stopklatka, "stopklatka_pl", "ls_stopklatka", "Stopklatka"},
+    {ls_onet, "onet_pl", "ls_onet", "Onet"},  {ls_wp, "wp_pl", "ls_wp", "WP"},
 };
 
 // The table row of one site.

@@ -25,7 +25,9 @@ tVersionNr::tVersionNr(std::string_view text) {
     VersionFormated = Formatted(*this);
 }
 
-std::string ProgramVersionText() { return SUBVANE_VERSION; }
+std::string ProgramVersionText() {
+    return SUBVANE_VERSION;
+}
 
 TsvUpdateInfo::TsvUpdateInfo(std::string_view XMLtxt, std::string_view CurVer) {
     TXmlDocument doc(XMLtxt);

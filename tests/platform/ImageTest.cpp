@@ -1,6 +1,6 @@
 #include "platform/Image.h"
-#include "platform/ImageResources.h"
 
+#include "platform/ImageResources.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST(Jpeg, DecodesAJpegMadeByFfmpeg) {
 TEST(Jpeg, BytesThatAreNotAJpegAreImageErrors) {
     const std::string good = test::ReadFile(kCover);
     for (const std::string& bad : {std::string(), std::string("GIF89a"), std::string("\xFF\xD8", 2),
-                                  std::string("\xFF\xD8\xFF\xE0garbage", 11), good.substr(0, 300)}) {
+                                   std::string("\xFF\xD8\xFF\xE0garbage", 11), good.substr(0, 300)}) {
         TJpegImage image;
         EXPECT_THROW(image.LoadFromBytes(bad), EImageError) << bad.size();
         EXPECT_TRUE(image.Empty());

@@ -22,8 +22,8 @@ const std::string kPassword = "Hq7Lm2Vx9Pa4Tc8R";
 std::string SampleBytes() {
     std::string text;
     for (int i = 0; text.size() < 150'000; ++i)
-        text += "{" + std::to_string(i * 25) + "}{" + std::to_string(i * 25 + 20) + "}Linia " + std::to_string(i) +
-                " zażółć|druga " + static_cast<char>(i % 256) + "\r\n";
+        text += "{" + std::to_string(i * 25) + "}{" + std::to_string(i * 25 + 20) + "}Linia " +
+                std::to_string(i) + " zażółć|druga " + static_cast<char>(i % 256) + "\r\n";
     return text;
 }
 
@@ -73,12 +73,10 @@ TEST_P(SevenZipMethods, ReadsWhatThe7zCommandWrites) {
     EXPECT_EQ(KindOf([&] { sz.ExtractItem0(archive, ""); }), Kind::WrongPassword);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMethod, SevenZipMethods,
-                         testing::Combine(testing::Values("LZMA", "LZMA2", "PPMd", "BZip2", "Deflate", "Copy"),
-                                          testing::Bool()),
-                         [](const auto& param) {
-                             return std::get<0>(param.param) + (std::get<1>(param.param) ? "_he" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryMethod, SevenZipMethods,
+    testing::Combine(testing::Values("LZMA", "LZMA2", "PPMd", "BZip2", "Deflate", "Copy"), testing::Bool()),
+    [](const auto& param) { return std::get<0>(param.param) + (std::get<1>(param.param) ? "_he" : ""); });
 
 TEST(SevenZip, ReadsUnencryptedArchivesWhateverThePassword) {
     const std::string content = "{1}{2}Bez hasła\r\n";
@@ -103,8 +101,8 @@ TEST(SevenZip, DamagedArchivesAreClearErrors) {
         if (encryptHeaders)
             switches.push_back("-mhe=on");
         const std::string archive = ArchiveBy7z(content, switches);
-        for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{32}, archive.size() / 2,
-                                 archive.size() - 1}) {
+        for (std::size_t keep :
+             {std::size_t{0}, std::size_t{5}, std::size_t{32}, archive.size() / 2, archive.size() - 1}) {
             SCOPED_TRACE(keep);
             EXPECT_EQ(KindOf([&] { sz.ExtractItem0(archive.substr(0, keep), kPassword); }), Kind::Damaged);
         }
@@ -140,7 +138,8 @@ TEST(SevenZip, AnItemOverTheBoundIsRefusedBeforeExtraction) {
     std::filesystem::path big = dir / "big.bin";
     test::WriteFile(big, "");
     std::filesystem::resize_file(big, 100'000'000);
-    auto r = Run7z({"a", "-t7z", "-bd", "-y", "-mx=1", "-p" + kPassword, (dir / "big.7z").string(), big.string()});
+    auto r =
+        Run7z({"a", "-t7z", "-bd", "-y", "-mx=1", "-p" + kPassword, (dir / "big.7z").string(), big.string()});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::string archive = test::ReadFile(dir / "big.7z");
     ASSERT_LT(archive.size(), 1'000'000u);
@@ -178,13 +177,14 @@ TEST(SevenZip, WritesWhatThe7zCommandListsAndExtractsByteForByte) {
         EXPECT_NE(list.out.find("Method = BZip2 7zAES"), std::string::npos) << list.out;
         EXPECT_NE(list.out.find("Encrypted = +"), std::string::npos) << list.out;
 
-        auto extract = Run7z({"x", "-bd", "-y", "-p" + kPassword, "-o" + (dir / "out").string(),
-                              (dir / "ours.7z").string()});
+        auto extract = Run7z(
+            {"x", "-bd", "-y", "-p" + kPassword, "-o" + (dir / "out").string(), (dir / "ours.7z").string()});
         ASSERT_EQ(extract.exitCode, 0) << extract.out << extract.err;
         EXPECT_EQ(test::ReadFile(dir / "out" / name), content);
 
         // Without the password 7z fails, and so does the binding.
-        auto wrong = Run7z({"x", "-bd", "-y", "-pzle", "-o" + (dir / "wrong").string(), (dir / "ours.7z").string()});
+        auto wrong =
+            Run7z({"x", "-bd", "-y", "-pzle", "-o" + (dir / "wrong").string(), (dir / "ours.7z").string()});
         EXPECT_NE(wrong.exitCode, 0);
         EXPECT_EQ(TSevenZip().ExtractItem0(archive, kPassword), content);
         EXPECT_EQ(KindOf([&] { TSevenZip().ExtractItem0(archive, "zle"); }), Kind::WrongPassword);
@@ -204,9 +204,11 @@ TEST(SevenZip, WritesEmptyAndBinaryItems) {
 // The library resolves SysAllocString & co. globally: the program must not export same-named symbols.
 TEST(SevenZip, ProgramsExportNoneOfTheLibrarysPlainNames) {
     for (const std::string& program : {std::string(SUBVANE_CLI), std::string("/proc/self/exe")}) {
-        auto r = RunProgram({"/usr/bin/nm", "-D", "--defined-only", std::filesystem::canonical(program).string()});
+        auto r =
+            RunProgram({"/usr/bin/nm", "-D", "--defined-only", std::filesystem::canonical(program).string()});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        for (const char* name : {" SysAllocString\n", " SysFreeString\n", " VariantClear\n", " CreateObject\n"})
+        for (const char* name :
+             {" SysAllocString\n", " SysFreeString\n", " VariantClear\n", " CreateObject\n"})
             EXPECT_EQ(r.out.find(name), std::string::npos) << program << " exports" << name;
     }
 }

@@ -76,9 +76,9 @@ TEST(XmlDocument, LoadsWindows1250AndIso88592AnswersAsUtf8) {
 }
 
 TEST(XmlDocument, DocumentsThatAreNotWellFormedAreParseErrors) {
-    for (const std::string text : {"", "   ", "<result>", "<result></Result>", "<a/><b/>", "not xml",
-                                   "<result>\n<a>x</b></result>", "<?xml version=\"1.0\" encoding=\"no-such\"?><r/>",
-                                   "<result>&undefined;</result>"}) {
+    for (const std::string text :
+         {"", "   ", "<result>", "<result></Result>", "<a/><b/>", "not xml", "<result>\n<a>x</b></result>",
+          "<?xml version=\"1.0\" encoding=\"no-such\"?><r/>", "<result>&undefined;</result>"}) {
         SCOPED_TRACE(text);
         TXmlDocument doc;
         std::string error = ErrorOf([&] { doc.LoadFromBytes(text); });
@@ -87,7 +87,8 @@ TEST(XmlDocument, DocumentsThatAreNotWellFormedAreParseErrors) {
         EXPECT_FALSE(doc.DocumentElement());
         EXPECT_EQ(doc.Xml(), "");
     }
-    EXPECT_NE(ErrorOf([] { TXmlDocument("<result>\n<a>x</b></result>"); }).find("wiersz 2"), std::string::npos);
+    EXPECT_NE(ErrorOf([] { TXmlDocument("<result>\n<a>x</b></result>"); }).find("wiersz 2"),
+              std::string::npos);
     // A failed load empties a loaded document.
     TXmlDocument doc("<result/>");
     EXPECT_FALSE(ErrorOf([&] { doc.LoadFromBytes("<broken"); }).empty());
@@ -182,7 +183,8 @@ TEST(TextConversions, IntegersAreDecimalWithinRange) {
     EXPECT_EQ(TextToInt32("+12", "x"), 12);
     EXPECT_EQ(TextToInt32("\r\n 12\t", "x"), 12);
     EXPECT_EQ(TextToInt64("-9223372036854775808", "x"), INT64_MIN);
-    for (const char* bad : {"", " ", "2147483648", "1.5", "1e3", "0x10", "$10", "+-1", "++1", "- 1", "1 2", "abc"})
+    for (const char* bad :
+         {"", " ", "2147483648", "1.5", "1e3", "0x10", "$10", "+-1", "++1", "- 1", "1 2", "abc"})
         EXPECT_THROW(TextToInt32(bad, "x"), ETextConvertError) << bad;
 }
 
@@ -228,7 +230,7 @@ TEST(Base64, DecodesSkippingLineBreaksAndEncodesBack) {
     EXPECT_EQ(EncodeBase64("Man"), "TWFu");
     EXPECT_EQ(EncodeBase64("Ma"), "TWE=");
     EXPECT_EQ(EncodeBase64("M"), "TQ==");
-    EXPECT_EQ(DecodeBase64("TWE"), "Ma"); // padding may be missing
+    EXPECT_EQ(DecodeBase64("TWE"), "Ma");     // padding may be missing
     EXPECT_EQ(DecodeBase64("TQ==TWFu"), "M"); // decoding stops at padding
     EXPECT_EQ(DecodeBase64("!!@@##"), "");
 }

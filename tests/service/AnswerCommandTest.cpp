@@ -2,7 +2,6 @@
 #include "app/Settings.h"
 #include "platform/SevenZip.h"
 #include "platform/XmlDocument.h"
-
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -15,24 +14,25 @@ using test::RunProgram;
 
 const std::string kAnswers = SUBVANE_FIXTURES "/answers/";
 
-const std::string kExpected = "wczytano: true\n"
-                              "id: 1234\n"
-                              "film_tytul: Człowiek z żelaza\n"
-                              "rok: 1981\n"
-                              "film_ocena_srednia: 7.50\n"
-                              "ls_filmweb: https://www.filmweb.pl/film/Cz%C5%82owiek+z+%C5%BCelaza-1981-1170\n"
-                              "ls_imdb: https://www.imdb.com/title/tt0082222/\n"
-                              "ls_fdb: https://fdb.pl/film/1234-czlowiek-z-zelaza\n"
-                              "ls_stopklatka: https://www.stopklatka.pl/film/czlowiek-z-zelaza\n"
-                              "ls_wp: https://film.wp.pl/czlowiek-z-zelaza\n"
-                              "ls_onet: https://film.onet.pl/czlowiek-z-zelaza\n"
-                              "TypBannera: tbImage\n"
-                              "ImageTargetLink: https://www.subvane.example/reklama?id=7\n"
-                              "newest_version_nr: 1.2.3 (build 4)\n"
-                              "is_update_available: true\n"
-                              "wczytano_dane: true\n"
-                              "nick: Łukasz_Żółw\n"
-                              "punkty: 3456\n";
+const std::string kExpected =
+    "wczytano: true\n"
+    "id: 1234\n"
+    "film_tytul: Człowiek z żelaza\n"
+    "rok: 1981\n"
+    "film_ocena_srednia: 7.50\n"
+    "ls_filmweb: https://www.filmweb.pl/film/Cz%C5%82owiek+z+%C5%BCelaza-1981-1170\n"
+    "ls_imdb: https://www.imdb.com/title/tt0082222/\n"
+    "ls_fdb: https://fdb.pl/film/1234-czlowiek-z-zelaza\n"
+    "ls_stopklatka: https://www.stopklatka.pl/film/czlowiek-z-zelaza\n"
+    "ls_wp: https://film.wp.pl/czlowiek-z-zelaza\n"
+    "ls_onet: https://film.onet.pl/czlowiek-z-zelaza\n"
+    "TypBannera: tbImage\n"
+    "ImageTargetLink: https://www.subvane.example/reklama?id=7\n"
+    "newest_version_nr: 1.2.3 (build 4)\n"
+    "is_update_available: true\n"
+    "wczytano_dane: true\n"
+    "nick: Łukasz_Żółw\n"
+    "punkty: 3456\n";
 
 TEST(AnswerCommand, PrintsWhatTheProgramReadsInUtf8WhateverTheAnswersEncoding) {
     for (const char* name : {"full-utf8.xml", "full-cp1250.xml"}) {
@@ -47,14 +47,16 @@ TEST(AnswerCommand, PrintsWhatTheProgramReadsInUtf8WhateverTheAnswersEncoding) {
 
 TEST(AnswerCommand, PrintsOnlyThePartsTheAnswerHas) {
     test::TempDir dir;
-    test::WriteFile(dir / "a.xml", "<result><adverstiment><type>flash</type><flash_location_url>http://x/b.swf"
-                                   "</flash_location_url></adverstiment><movie><status>failed</status>"
-                                   "<title>T</title><rating>3</rating></movie></result>");
+    test::WriteFile(dir / "a.xml",
+                    "<result><adverstiment><type>flash</type><flash_location_url>http://x/b.swf"
+                    "</flash_location_url></adverstiment><movie><status>failed</status>"
+                    "<title>T</title><rating>3</rating></movie></result>");
     auto r = RunProgram({SUBVANE_CLI, "answer", (dir / "a.xml").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "wczytano: false\nid:\nfilm_tytul: T\nrok:\nfilm_ocena_srednia: 0.00\nls_filmweb:\nls_imdb:\n"
-                     "ls_fdb:\nls_stopklatka:\nls_wp:\nls_onet:\nTypBannera: tbFlash\n"
-                     "FlashLocationURL: http://x/b.swf\n");
+    EXPECT_EQ(r.out,
+              "wczytano: false\nid:\nfilm_tytul: T\nrok:\nfilm_ocena_srednia: 0.00\nls_filmweb:\nls_imdb:\n"
+              "ls_fdb:\nls_stopklatka:\nls_wp:\nls_onet:\nTypBannera: tbFlash\n"
+              "FlashLocationURL: http://x/b.swf\n");
 }
 
 TEST(AnswerCommand, BadAnswersAreClearErrors) {
@@ -73,8 +75,9 @@ TEST(AnswerCommand, BadAnswersAreClearErrors) {
     // One bad part is reported; the others are still printed.
     auto badNumber = RunProgram({SUBVANE_CLI, "answer", (dir / "bad-number.xml").string()});
     EXPECT_EQ(badNumber.exitCode, 2);
-    EXPECT_NE(badNumber.err.find("film: \"x\" nie jest poprawną liczbą całkowitą (element result/movie/votes)"),
-              std::string::npos)
+    EXPECT_NE(
+        badNumber.err.find("film: \"x\" nie jest poprawną liczbą całkowitą (element result/movie/votes)"),
+        std::string::npos)
         << badNumber.err;
     EXPECT_EQ(badNumber.out, "wczytano_dane: true\nnick: N\npunkty: 0\n");
 

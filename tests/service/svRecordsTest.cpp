@@ -4,7 +4,6 @@
 #include "service/svApiUserInfo.h"
 #include "service/svBanner.h"
 #include "service/svMovie.h"
-
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +16,22 @@ namespace {
 
 const std::string kFixtures = SUBVANE_FIXTURES "/answers/";
 
-std::string Fixture(const std::string& name) { return test::ReadFile(kFixtures + name); }
+std::string Fixture(const std::string& name) {
+    return test::ReadFile(kFixtures + name);
+}
 
 // A minimal answer around `inner`.
-std::string Answer(const std::string& inner) { return "<?xml version=\"1.0\"?><result>" + inner + "</result>"; }
+std::string Answer(const std::string& inner) {
+    return "<?xml version=\"1.0\"?><result>" + inner + "</result>";
+}
 
-std::string Movie(const std::string& inner) { return Answer("<movie>" + inner + "</movie>"); }
+std::string Movie(const std::string& inner) {
+    return Answer("<movie>" + inner + "</movie>");
+}
 
-std::string CoverElement() { return "<cover>" + EncodeBase64(Fixture("cover.jpg")) + "</cover>"; }
+std::string CoverElement() {
+    return "<cover>" + EncodeBase64(Fixture("cover.jpg")) + "</cover>";
+}
 
 template <class E> std::string ErrorOf(const std::function<void()>& call) {
     try {
@@ -39,7 +46,9 @@ template <class E> std::string ErrorOf(const std::function<void()>& call) {
 class AnswerEncodings : public testing::TestWithParam<std::string> {};
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, AnswerEncodings, testing::Values("full-utf8.xml", "full-cp1250.xml"),
-                         [](const auto& param) { return param.param == "full-utf8.xml" ? "utf8" : "cp1250"; });
+                         [](const auto& param) {
+                             return param.param == "full-utf8.xml" ? "utf8" : "cp1250";
+                         });
 
 TEST_P(AnswerEncodings, MovieReadsEveryField) {
     TsvMovie movie(Fixture(GetParam()));
@@ -247,10 +256,13 @@ TEST(TsvMovie, MissingResultOrMovieLeavesTheRecordEmpty) {
 TEST(TsvMovie, BadInputRaisesClearErrors) {
     EXPECT_EQ(ErrorOf<ETextConvertError>([] { TsvMovie m(Movie("<rating>abc</rating>")); }),
               "\"abc\" nie jest poprawną liczbą całkowitą (element result/movie/rating)");
-    EXPECT_NE(ErrorOf<ETextConvertError>([] { TsvMovie m(Movie("<votes>1.5</votes>")); }).find("result/movie/votes"),
+    EXPECT_NE(ErrorOf<ETextConvertError>([] {
+                  TsvMovie m(Movie("<votes>1.5</votes>"));
+              }).find("result/movie/votes"),
               std::string::npos);
-    EXPECT_FALSE(ErrorOf<EImageError>([] { TsvMovie m(Movie("<cover>" + EncodeBase64("not a jpeg") + "</cover>")); })
-                     .empty());
+    EXPECT_FALSE(ErrorOf<EImageError>([] {
+                     TsvMovie m(Movie("<cover>" + EncodeBase64("not a jpeg") + "</cover>"));
+                 }).empty());
     EXPECT_FALSE(ErrorOf<EXmlParseError>([] { TsvMovie m(Movie("<cover>!!!!</cover>") + "x"); }).empty());
     EXPECT_FALSE(ErrorOf<EXmlParseError>([] { TsvMovie m("<result><movie></result>"); }).empty());
 }
@@ -278,7 +290,9 @@ TEST(TLinkSerwis, OneTableNamesEveryChildAfterItsDomain) {
 }
 
 TEST(TsvBanner, TypesAndErrors) {
-    auto banner = [](const std::string& inner) { return TsvBanner(Answer("<adverstiment>" + inner + "</adverstiment>")); };
+    auto banner = [](const std::string& inner) {
+        return TsvBanner(Answer("<adverstiment>" + inner + "</adverstiment>"));
+    };
     TsvBanner flash = banner("<type>flash</type><flash_location_url>http://x/f.swf</flash_location_url>"
                              "<target_link>ignored</target_link>");
     EXPECT_EQ(flash.TypBannera, tbFlash);
@@ -293,7 +307,8 @@ TEST(TsvBanner, TypesAndErrors) {
     EXPECT_EQ(noPicture.TypBannera, tbImage);
     EXPECT_TRUE(noPicture.image.Empty());
     EXPECT_FALSE(ErrorOf<EImageError>([&] {
-                     banner("<type>image</type><banner_content>" + EncodeBase64("GIF89a") + "</banner_content>");
+                     banner("<type>image</type><banner_content>" + EncodeBase64("GIF89a") +
+                            "</banner_content>");
                  }).empty());
     EXPECT_EQ(TypBanneraName(tbUnknown), "tbUnknown");
     EXPECT_EQ(TypBanneraName(tbFlash), "tbFlash");
@@ -327,11 +342,13 @@ TEST(TApiUserInfo, VipTextsAndConversionErrors) {
     EXPECT_TRUE(vip("-1"));
     EXPECT_FALSE(vip("0"));
     EXPECT_FALSE(vip("false"));
-    EXPECT_NE(ErrorOf<ETextConvertError>([&] { vip("tak"); }).find("result/user_info/konto/vip"), std::string::npos);
+    EXPECT_NE(ErrorOf<ETextConvertError>([&] { vip("tak"); }).find("result/user_info/konto/vip"),
+              std::string::npos);
     TApiUserInfo user;
     EXPECT_NE(ErrorOf<ETextConvertError>([&] {
-                  user.LoadFromString(Answer("<user_info><status>success</status><napisy><pobrane>12a</pobrane>"
-                                             "</napisy></user_info>"));
+                  user.LoadFromString(
+                      Answer("<user_info><status>success</status><napisy><pobrane>12a</pobrane>"
+                             "</napisy></user_info>"));
               }).find("result/user_info/napisy/pobrane"),
               std::string::npos);
     EXPECT_TRUE(user.wczytano_dane); // fields before the bad one keep what was read
@@ -354,7 +371,8 @@ TEST(TApiFileInfo, FpsWithCommaOrPointIsTheSameUnderAnyLocale) {
     std::setlocale(LC_ALL, saved.c_str());
     TApiFileInfo file;
     EXPECT_NE(ErrorOf<ETextConvertError>([&] {
-                  file.LoadFromString(Answer("<file_info><video_info><fps>abc</fps></video_info></file_info>"));
+                  file.LoadFromString(
+                      Answer("<file_info><video_info><fps>abc</fps></video_info></file_info>"));
               }).find("result/file_info/video_info/fps"),
               std::string::npos);
 }
@@ -367,16 +385,16 @@ TEST(TApiFileInfo, GroupsAreReadOnlyWhenPresent) {
                                "<general_info><format>AVI</format></general_info>"));
     EXPECT_EQ(file.oczekujacych_sms, 0);
     EXPECT_EQ(file.format, "");
-    file.LoadFromString(Answer("<file_info><audio_info><kanaly_liczba>6</kanaly_liczba></audio_info></file_info>"
-                               "<moderator_info><waiting_sms>5</waiting_sms></moderator_info>"));
+    file.LoadFromString(
+        Answer("<file_info><audio_info><kanaly_liczba>6</kanaly_liczba></audio_info></file_info>"
+               "<moderator_info><waiting_sms>5</waiting_sms></moderator_info>"));
     EXPECT_EQ(file.audio_kanaly_liczba, 6);
     EXPECT_EQ(file.oczekujacych_sms, 5);
     EXPECT_EQ(file.video_rozdz_X, 0);
-    EXPECT_FALSE(
-        ErrorOf<ETextConvertError>([&] {
-            file.LoadFromString(Answer(
-                "<file_info><general_info><rozmiar_pliku_bajty>1e9</rozmiar_pliku_bajty></general_info></file_info>"));
-        }).empty());
+    EXPECT_FALSE(ErrorOf<ETextConvertError>([&] {
+                     file.LoadFromString(Answer("<file_info><general_info><rozmiar_pliku_bajty>1e9</"
+                                                "rozmiar_pliku_bajty></general_info></file_info>"));
+                 }).empty());
 }
 
 } // namespace

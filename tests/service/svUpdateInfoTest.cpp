@@ -20,12 +20,9 @@ TEST(tVersionNr, ParsingTable) {
         int major, minor, release, build;
         const char* formatted;
     } rows[] = {
-        {"1.2.3.4", 1, 2, 3, 4, "1.2.3 (build 4)"},
-        {"2.5", 2, 0, 0, 5, "2.0.0 (build 5)"},
-        {"7", 0, 0, 0, 7, "0.0.0 (build 7)"},
-        {"1.10.0.0", 1, 10, 0, 0, "1.10.0 (build 0)"},
-        {"01.02.03.04", 1, 2, 3, 4, "1.2.3 (build 4)"},
-        {"3.2.1", 3, 2, 0, 1, "3.2.0 (build 1)"},
+        {"1.2.3.4", 1, 2, 3, 4, "1.2.3 (build 4)"},     {"2.5", 2, 0, 0, 5, "2.0.0 (build 5)"},
+        {"7", 0, 0, 0, 7, "0.0.0 (build 7)"},           {"1.10.0.0", 1, 10, 0, 0, "1.10.0 (build 0)"},
+        {"01.02.03.04", 1, 2, 3, 4, "1.2.3 (build 4)"}, {"3.2.1", 3, 2, 0, 1, "3.2.0 (build 1)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -36,7 +33,8 @@ TEST(tVersionNr, ParsingTable) {
         EXPECT_EQ(v.Build, row.build);
         EXPECT_EQ(v.VersionFormated, row.formatted);
     }
-    for (const char* bad : {"", "1.2.3.", "1..2", "a.b.c.d", "1.2.3.4.5", "1.2.3.x", " .1", "1.2.3.99999999999"}) {
+    for (const char* bad :
+         {"", "1.2.3.", "1..2", "a.b.c.d", "1.2.3.4.5", "1.2.3.x", " .1", "1.2.3.99999999999"}) {
         EXPECT_THROW(tVersionNr v(bad), ETextConvertError) << bad;
     }
     try {
@@ -52,15 +50,11 @@ TEST(TsvUpdateInfo, ComparisonTable) {
         const char* newest;
         bool available;
     } rows[] = {
-        {"1.2.3.4", "1.2.3.5", true},
-        {"1.2.3.4", "1.2.3.4", false},
-        {"1.2.3.4", "1.2.3.3", false},
+        {"1.2.3.4", "1.2.3.5", true},  {"1.2.3.4", "1.2.3.4", false}, {"1.2.3.4", "1.2.3.3", false},
         {"1.9.9.9", "1.10.0.0", true}, // numeric, not text
         {"2.4.0.0", "2.5", false},     // 2.5 is 2.0.0.5, older
         {"1.2.3.4", "2", false},       // build 2 alone
-        {"0.9.9.9", "1.0.0.0", true},
-        {"1.0.0.9", "1.0.1.0", true},
-        {"1.1.0.0", "1.0.9.9", false},
+        {"0.9.9.9", "1.0.0.0", true},  {"1.0.0.9", "1.0.1.0", true},  {"1.1.0.0", "1.0.9.9", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.current) + " -> " + row.newest);
