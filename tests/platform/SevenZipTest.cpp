@@ -1,6 +1,7 @@
 // The 7-Zip binding against the `7z` command of the same package (p7zip-full) as the independent peer.
 #include "platform/SevenZip.h"
 
+#include "platform/XmlDocument.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -118,6 +119,28 @@ TEST(SevenZip, DamagedArchivesAreClearErrors) {
     EXPECT_EQ(KindOf([&] { sz.ExtractItem0(plain, ""); }), Kind::Damaged);
     EXPECT_EQ(KindOf([&] { sz.ExtractItem0("not an archive at all, just text", kPassword); }), Kind::Damaged);
     EXPECT_EQ(KindOf([&] { sz.ExtractItem0(std::string(1000, '\0'), kPassword); }), Kind::Damaged);
+}
+
+// Found by fuzz_sevenzip_read: a zeroed start header made the library search the data for a header,
+// which declared an encoded header of 70 TB that the library then tried to allocate.
+TEST(SevenZip, ADamagedStartHeaderIsRefusedBeforeTheLibrarySearchesForAHeader) {
+    const std::string found =
+        DecodeBase64("N3q8ryccAAQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAN3pOTk5OTk5OTk5OByT0ARcGAAEJEAAHCwEAAiQG"
+                     "8QALAQAAAQAMAPwJAYIAAEAAAAUBFQYBACCApIEAAA==");
+    ASSERT_EQ(found.size(), 94u);
+    EXPECT_EQ(KindOf([&] { TSevenZip().ExtractItem0(found, kPassword); }), Kind::Damaged);
+    // Any change to the start header or the next header is refused the same way.
+    const std::string archive = ArchiveBy7z("{1}{2}x\r\n", {"-p" + kPassword, "-mhe=on"});
+    ASSERT_EQ(TSevenZip().ExtractItem0(archive, kPassword), "{1}{2}x\r\n");
+    for (std::size_t at : {std::size_t{6}, std::size_t{9}, std::size_t{13}, std::size_t{21}, std::size_t{29},
+                           archive.size() - 3}) {
+        SCOPED_TRACE(at);
+        std::string changed = archive;
+        changed[at] = static_cast<char>(changed[at] ^ 0x01);
+        EXPECT_EQ(KindOf([&] { TSevenZip().ExtractItem0(changed, kPassword); }), Kind::Damaged);
+    }
+    // Bytes after the archive do not matter.
+    EXPECT_EQ(TSevenZip().ExtractItem0(archive + "trailing", kPassword), "{1}{2}x\r\n");
 }
 
 TEST(SevenZip, AMissingLibraryIsAClearError) {
