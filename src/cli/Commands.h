@@ -11,6 +11,7 @@ using Args = std::vector<std::string>;
 // 0 done, 2 an error (explained on stderr). Commands that can partly succeed say so in their usage.
 int Hash(const Args& args);
 int Info(const Args& args);
+int Answer(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

@@ -19,6 +19,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"hash", "hash FILE...", "sumy kontrolne pliku filmowego: identyfikator serwisu i drugi hash", Hash},
     {"info", "info FILE", "parametry techniczne pliku filmowego", Info},
+    {"answer", "answer FILE.xml [--save BASE]", "co program odczytuje z zapisanej odpowiedzi serwisu", Answer},
 };
 
 void PrintHelp(std::ostream& out) {

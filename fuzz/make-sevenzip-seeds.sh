@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Remakes the seed archives of fuzz_sevenzip_read in corpus/sevenzip_read: the sample subtitles of
+# tests/fixtures/answers packed by the 7z command with every method, headers encrypted or not.
+set -euo pipefail
+cd "$(dirname "$0")"
+out=corpus/sevenzip_read
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cp ../tests/fixtures/answers/napisy.txt "$tmp/"
+for method in LZMA LZMA2 PPMd BZip2 Deflate Copy; do
+  for he in off on; do
+    (cd "$tmp" && 7z a -t7z -bd -y "-m0=$method" "-mhe=$he" -pHq7Lm2Vx9Pa4Tc8R "$method-$he.7z" napisy.txt >/dev/null)
+    cp "$tmp/$method-$he.7z" "$out/"
+  done
+done
+(cd "$tmp" && 7z a -t7z -bd -y plain.7z napisy.txt >/dev/null)
+cp "$tmp/plain.7z" "$out/"

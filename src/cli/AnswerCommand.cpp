@@ -1,0 +1,154 @@
+// subvane answer FILE.xml [--save BASE]: what the program reads from a saved answer of the service,
+// one "name: value" line each, in UTF-8. A help for anyone debugging the service.
+#include "cli/Commands.h"
+#include "platform/XmlDocument.h"
+#include "service/svApiUserInfo.h"
+#include "service/svBanner.h"
+#include "service/svMovie.h"
+#include "service/svUpdateInfo.h"
+
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+namespace subvane::cli {
+
+namespace {
+
+std::string ReadAnswerFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("nie można otworzyć pliku " + path);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw std::runtime_error("nie można odczytać pliku " + path);
+    return bytes;
+}
+
+// "name: value", or "name:" for an empty value.
+void Line(std::ostream& out, std::string_view name, std::string_view value) {
+    out << name << ':';
+    if (!value.empty())
+        out << ' ' << value;
+    out << '\n';
+}
+
+std::string_view YesNo(bool value) {
+    return value ? "true" : "false";
+}
+
+// Two decimals whatever the locale.
+std::string TwoDecimals(double value) {
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+// Each record reads the answer on its own, as the program's records do.
+void PrintMovie(std::string_view answer, std::ostream& out) {
+    TsvMovie movie(answer);
+    Line(out, "wczytano", YesNo(movie.wczytano));
+    Line(out, "id", movie.id);
+    Line(out, "film_tytul", movie.film_tytul);
+    Line(out, "rok", movie.rok);
+    Line(out, "film_ocena_srednia", TwoDecimals(movie.film_ocena_srednia));
+    for (TLinkSerwis serwis : {ls_filmweb, ls_imdb, ls_fdb, ls_stopklatka, ls_wp, ls_onet})
+        Line(out, LinkSerwisInfo(serwis).name, movie.Linki[serwis]);
+}
+
+void PrintBanner(std::string_view answer, std::ostream& out) {
+    TsvBanner banner(answer);
+    Line(out, "TypBannera", TypBanneraName(banner.TypBannera));
+    if (banner.TypBannera == tbImage)
+        Line(out, "ImageTargetLink", banner.ImageTargetLink);
+    if (banner.TypBannera == tbFlash)
+        Line(out, "FlashLocationURL", banner.FlashLocationURL);
+}
+
+void PrintUpdate(std::string_view answer, std::ostream& out) {
+    TsvUpdateInfo update(answer, ProgramVersionText());
+    Line(out, "newest_version_nr", update.newest_version_nr);
+    Line(out, "is_update_available", YesNo(update.is_update_available));
+}
+
+void PrintUser(std::string_view answer, std::ostream& out) {
+    TApiUserInfo user;
+    user.LoadFromStream(answer);
+    Line(out, "wczytano_dane", YesNo(user.wczytano_dane));
+    Line(out, "nick", user.nick);
+    Line(out, "punkty", std::to_string(user.punkty));
+}
+
+// The subtitles of "result"/"subtitles" (Part 3.4): autor, the format's display name, the number of
+// units, upload_date and subs_hash, and with --save BASE the file as it came (SaveToFileOrginal).
+// They are read by the subtitle document's LoadFromXML (TNapisy), which lands on its own; its lines
+// go here.
+void PrintSubtitles(std::string_view /*answer*/, const std::optional<std::string>& saveBase,
+                    std::ostream& /*out*/) {
+    if (saveBase)
+        throw std::runtime_error("zapis napisów (--save) wymaga dokumentu napisów, którego ta wersja nie ma");
+}
+
+} // namespace
+
+int Answer(const Args& args) {
+    std::optional<std::string> file, saveBase;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--save") {
+            if (i + 1 >= args.size())
+                throw UsageError{"po --save podaj początek nazwy pliku"};
+            saveBase = args[++i];
+        } else if (!file && !args[i].starts_with("--")) {
+            file = args[i];
+        } else {
+            throw UsageError{"nieznany argument \"" + args[i] + "\""};
+        }
+    }
+    if (!file)
+        throw UsageError{"podaj plik z odpowiedzią serwisu"};
+
+    const std::string answer = ReadAnswerFile(*file);
+    const TXmlDocument doc(answer); // a document that is not well-formed stops here
+    const TXmlElement result = doc.TopLevel("result");
+    if (!result)
+        throw std::runtime_error("odpowiedź nie ma elementu \"result\"");
+
+    // Each part of the answer that is there, in this order; an error in one is reported and the
+    // others still printed (exit status 2 then).
+    struct Section {
+        const char* element;
+        const char* label;
+        std::function<void(std::ostream&)> print;
+    } sections[] = {
+        {"movie", "film", [&](std::ostream& o) { PrintMovie(answer, o); }},
+        {"adverstiment", "reklama", [&](std::ostream& o) { PrintBanner(answer, o); }},
+        {"update_info", "aktualizacja", [&](std::ostream& o) { PrintUpdate(answer, o); }},
+        {"user_info", "użytkownik", [&](std::ostream& o) { PrintUser(answer, o); }},
+        {"subtitles", "napisy", [&](std::ostream& o) { PrintSubtitles(answer, saveBase, o); }},
+    };
+    int status = 0;
+    for (const auto& section : sections) {
+        if (!result.Child(section.element))
+            continue;
+        std::ostringstream lines;
+        try {
+            section.print(lines);
+            std::cout << lines.str();
+        } catch (const std::exception& e) {
+            std::cout << lines.str() << std::flush;
+            std::cerr << "subvane answer: " << section.label << ": " << e.what() << '\n';
+            status = 2;
+        }
+    }
+    if (saveBase && !result.Child("subtitles")) {
+        std::cerr << "subvane answer: odpowiedź nie zawiera napisów do zapisania\n";
+        status = 2;
+    }
+    return status;
+}
+
+} // namespace subvane::cli
