@@ -83,7 +83,7 @@ void PrintUser(std::string_view answer, std::ostream& out) {
     Line(out, "punkty", std::to_string(user.punkty));
 }
 
-// The subtitles of "result"/"subtitles" (Part 3.4): autor, the format's display name, the number of
+// The subtitles of "result"/"subtitles": autor, the format's display name, the number of
 // units, upload_date and subs_hash, and with --save BASE the file as it came (SaveToFileOrginal).
 // They are read by the subtitle document's LoadFromXML (TNapisy), which lands on its own; its lines
 // go here.

@@ -40,7 +40,7 @@ TEST(AnswerCommand, PrintsWhatTheProgramReadsInUtf8WhateverTheAnswersEncoding) {
         auto r = RunProgram({SUBVANE_CLI, "answer", kAnswers + name});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        // The subtitle lines (Part 3.4) follow the user's once the subtitle document is there.
+        // The subtitle lines follow the user's once the subtitle document is there.
         EXPECT_TRUE(r.out.starts_with(kExpected)) << r.out;
     }
 }

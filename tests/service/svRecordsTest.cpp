@@ -1,4 +1,4 @@
-// The server records of Part 4.2 read from hand-made answers (tests/fixtures/answers).
+// The server records read from hand-made answers (tests/fixtures/answers).
 #include "platform/ImageResources.h"
 #include "service/svApiFileInfo.h"
 #include "service/svApiUserInfo.h"

@@ -1,4 +1,4 @@
-// Version numbers and the update record (Part 4.7).
+// Version numbers and the update record.
 #include "service/svUpdateInfo.h"
 
 #include "support/TempDir.h"
