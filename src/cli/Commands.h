@@ -11,6 +11,8 @@ using Args = std::vector<std::string>;
 // 0 done, 2 an error (explained on stderr). Commands that can partly succeed say so in their usage.
 int Hash(const Args& args);
 int Info(const Args& args);
+int Convert(const Args& args);
+int Analyze(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {
