@@ -1,5 +1,6 @@
 // Throughput of every subtitle reader and writer on the 20,000-cue fixtures (about 1.7 MB of SubRip),
-// and a round trip of the fixture through every format, checked before the timings.
+// and a round trip of the fixture through every format, checked before the timings. Rates are of wall
+// time. Readers: bytes read; writers: bytes written (from the SubRip fixture).
 #include "SubtitleFixtures.h"
 
 #include "app/Settings.h"
@@ -123,19 +124,22 @@ int main(int argc, char** argv) {
     if (!RoundTripKeepsEveryCue())
         return 1;
     for (const auto& [name, bytes] : Fixtures())
-        benchmark::RegisterBenchmark(("BM_Read/" + name).c_str(), BM_Read, name);
+        benchmark::RegisterBenchmark(("BM_Read/" + name).c_str(), BM_Read, name)->UseRealTime();
     const std::pair<const char*, TTypNapisow> formats[] = {
         {"srt", tnSRT}, {"mdvd", tnMDVD}, {"mpl2", tnMPL2}, {"tmplayer", tnTMPLAYER}};
     for (const auto& [name, typ] : formats)
         benchmark::RegisterBenchmark((std::string("BM_Write/") + name + "/utf8").c_str(), BM_Write, typ,
-                                     TKodowanieNapisow::UTF8);
+                                     TKodowanieNapisow::UTF8)
+            ->UseRealTime();
     const std::pair<const char*, TKodowanieNapisow> encodings[] = {
         {"ansi", TKodowanieNapisow::ANSI},   {"utf16le", TKodowanieNapisow::UTF16LE},
         {"utf16be", TKodowanieNapisow::UTF16BE}, {"utf7", TKodowanieNapisow::UTF7},
         {"ascii", TKodowanieNapisow::ASCII}};
     for (const auto& [name, encoding] : encodings)
-        benchmark::RegisterBenchmark((std::string("BM_Write/srt/") + name).c_str(), BM_Write, tnSRT, encoding);
-    benchmark::RegisterBenchmark("BM_SrtParseAndWrite", BM_SrtParseAndWrite);
+        benchmark::RegisterBenchmark((std::string("BM_Write/srt/") + name).c_str(), BM_Write, tnSRT, encoding)
+            ->UseRealTime();
+    // Wall time: a large file is hashed on a second thread while it is parsed.
+    benchmark::RegisterBenchmark("BM_SrtParseAndWrite", BM_SrtParseAndWrite)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

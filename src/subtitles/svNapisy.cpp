@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,13 @@ std::vector<std::uint32_t> LineStarts(std::string_view text) {
     return starts;
 }
 
+// True when "^" in multi-line mode matches at `at` of a normalised text (see LineStarts).
+bool PoczatekLinii(std::string_view t, std::size_t at) {
+    auto before = [&](std::string_view s) { return at >= s.size() && t.substr(at - s.size(), s.size()) == s; };
+    return at == 0 || before("\n") || before("\v") || before("\f") || before("\xC2\x85") || before("\xE2\x80\xA8") ||
+           before("\xE2\x80\xA9");
+}
+
 // A quick test that every match of a "^"-led recogniser passes at its start, read off the pattern's
 // beginning ("^{", "^\\[", "^([0-9]{1,2}):"); patterns it does not know are tried at every line start.
 using TSzybkiTest = bool (*)(std::string_view text, std::size_t at);
@@ -187,10 +195,12 @@ TSzybkiTest QuickTest(std::string_view pattern) {
 
 } // namespace
 
+namespace napisy_detail {
+
 // Every match of one recogniser, counted as successive non-overlapping matches from the start, with
 // the offsets of all its groups.
-TNapisy::TDopasowania TNapisy::Dopasuj(const TRegex& regex, const TPattern& recogniser, std::string_view text,
-                                      std::vector<std::uint32_t>& lineStarts) {
+TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vector<std::uint32_t>& lineStarts) {
+    const TRegex regex(recogniser.PatternStr, recogniser.Options);
     const std::string_view pattern = recogniser.PatternStr;
     TDopasowania found;
     found.groups = regex.GroupCount() + 1;
@@ -209,7 +219,9 @@ TNapisy::TDopasowania TNapisy::Dopasuj(const TRegex& regex, const TPattern& reco
         // CR LF, ends at the first CR LF CR LF after the time line (the time line can be matched in
         // one way only, and the text holds no lone CR or LF); without one no match can follow at all.
         // That finds the same successive matches as the search through the whole text.
-        TRegex naglowek(pattern.substr(0, pattern.size() - kOgonSRT.size()), recogniser.Options);
+        // The time line without the lazy text group; its groups can match in one way only (each is
+        // followed by a character it cannot take), so greedy quantifiers find the same, quicker.
+        TRegex naglowek(pattern.substr(0, pattern.size() - kOgonSRT.size()), recogniser.Options & ~preUnGreedy);
         if (lineStarts.empty())
             lineStarts = LineStarts(text);
         std::size_t end = 0;
@@ -247,23 +259,29 @@ TNapisy::TDopasowania TNapisy::Dopasuj(const TRegex& regex, const TPattern& reco
     }
     // A "^"-led pattern can only match at a line start: trying it there alone, anchored, finds the same
     // successive matches as the search through the whole text, without the search.
+    std::size_t end = 0;
+    TRegex::TMatch m;
+    auto tryAt = [&](std::size_t start) {
+        if (start >= end && regex.MatchAt(text, start, m)) {
+            keep(m);
+            end = std::max(m.End(0), start + 1);
+        }
+    };
+    if (char first = pattern.starts_with("^{") ? '{' : pattern.starts_with("^\\[") ? '[' : '\0') {
+        // A pattern that starts with one character: its occurrences that begin a line.
+        for (std::size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1))
+            if (PoczatekLinii(text, at))
+                tryAt(at);
+        return found;
+    }
     if (lineStarts.empty())
         lineStarts = LineStarts(text);
     auto test = QuickTest(pattern);
-    std::size_t end = 0;
-    TRegex::TMatch m;
-    for (std::uint32_t start : lineStarts) {
-        if (start < end || start >= text.size() || !test(text, start))
-            continue;
-        if (!regex.MatchAt(text, start, m))
-            continue;
-        keep(m);
-        end = std::max(m.End(0), std::size_t{start} + 1);
-    }
+    for (std::uint32_t start : lineStarts)
+        if (start < text.size() && test(text, start))
+            tryAt(start);
     return found;
 }
-
-namespace napisy_detail {
 
 std::int64_t RoundHalfEven(double x) {
     if (std::isnan(x))
@@ -391,8 +409,13 @@ void TNapisy::Load(std::string_view bytes, std::string_view hashed) {
     // A large file is hashed on a second thread while the text is parsed.
     constexpr std::size_t kOsobnyWatekOd = 256 * 1024;
     std::future<std::string> digest;
-    if (hashed.size() >= kOsobnyWatekOd)
-        digest = std::async(std::launch::async, [hashed] { return MD5DigestToHex(MD5OfBytes(hashed)); });
+    if (hashed.size() >= kOsobnyWatekOd) {
+        try {
+            digest = std::async(std::launch::async, [hashed] { return MD5DigestToHex(MD5OfBytes(hashed)); });
+        } catch (const std::system_error&) {
+            // no thread to be had: hashed below on this one
+        }
+    }
     std::string text = DecodeText(bytes, AnsiCodePage());
     Parse(std::move(text));
     hash = digest.valid() ? digest.get() : MD5DigestToHex(MD5OfBytes(hashed));
@@ -408,7 +431,7 @@ void TNapisy::Parse(std::string text) {
     std::vector<std::uint32_t> lineStarts;
     TDopasowania best;
     for (const auto& pattern : FPatterns) {
-        TDopasowania found = Dopasuj(TRegex(pattern.PatternStr, pattern.Options), pattern, FOrginal, lineStarts);
+        TDopasowania found = Dopasuj(pattern, FOrginal, lineStarts);
         if (found.count > best.count) {
             best = std::move(found);
             best.typ = pattern.TypNapisow;

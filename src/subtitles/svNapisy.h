@@ -135,17 +135,9 @@ public:
     std::filesystem::path PlikWulgaryzmow;
 
 private:
-    struct TDopasowania {
-        TTypNapisow typ = tnUnknown;
-        int groups = 0;                     // group 0 included
-        std::size_t count = 0;              // matches
-        std::vector<std::uint32_t> offsets; // begin and end of every group of every match
-    };
-    static TDopasowania Dopasuj(const TRegex& regex, const TPattern& recogniser, std::string_view text,
-                                std::vector<std::uint32_t>& lineStarts);
     void Load(std::string_view bytes, std::string_view hashed);
     void Parse(std::string text);
-    void ReadUnits(const TDopasowania& found);
+    void ReadUnits(const struct TDopasowania& found);
     bool SzukajStopki(bool jednostkiZTekstu) const;
     void UsunLinieFPS();
     void DodajStopke();
@@ -171,8 +163,22 @@ private:
     std::string FSubSavePath;
 };
 
+// The matches of one recogniser: every group of every match, as successive non-overlapping matches
+// from the start of a normalised text (every line break CR LF).
+struct TDopasowania {
+    TTypNapisow typ = tnUnknown;
+    int groups = 0;                     // group 0 included
+    std::size_t count = 0;              // matches
+    std::vector<std::uint32_t> offsets; // begin and end of every group of every match (unset: 0, 0)
+};
+
 // Helpers shared by the three Parts' sources.
 namespace napisy_detail {
+// The matches of a recogniser in a normalised text, found as a search through the whole text would
+// find them but quicker where the pattern allows (see svNapisy.cpp). `lineStarts` caches where lines
+// start between calls on the same text (empty at first).
+TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vector<std::uint32_t>& lineStarts);
+
 // Nearest integer, ties to the even one; NaN gives 0, values beyond 64 bits saturate.
 std::int64_t RoundHalfEven(double x);
 // The low 32 bits as a signed integer (the design's integer fields take a wider result so).

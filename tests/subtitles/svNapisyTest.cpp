@@ -5,6 +5,7 @@
 #include "subtitles/md5.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace subvane {
@@ -395,6 +396,52 @@ TEST_F(NapisyTest, AMegabyteLineAndOtherLineBreaks) {
         Wczytaj(po, "x" + br + "[30][40]b\r\n");
         ASSERT_EQ(po.UNP().size(), 1u);
         EXPECT_EQ(po.UNP()[0].Napis, "b");
+    }
+}
+
+} // namespace
+} // namespace subvane
+
+namespace subvane {
+namespace {
+
+// The plain search the design describes: successive matches of the pattern through the whole text.
+TDopasowania PlainSearch(const TPattern& pattern, std::string_view text) {
+    TRegex regex(pattern.PatternStr, pattern.Options);
+    TDopasowania found;
+    found.groups = regex.GroupCount() + 1;
+    regex.ForEachMatch(text, [&](const TRegex::TMatch& m) {
+        for (int g = 0; g < found.groups; ++g) {
+            found.offsets.push_back(static_cast<std::uint32_t>(m.Begin(g)));
+            found.offsets.push_back(static_cast<std::uint32_t>(std::max(m.Begin(g), m.End(g))));
+        }
+        ++found.count;
+    });
+    return found;
+}
+
+// The quicker ways of finding each recogniser's matches find exactly what the plain search finds.
+TEST_F(NapisyTest, RecognisersFindWhatThePlainSearchFinds) {
+    const std::vector<std::string> pieces = {
+        "1",  "12", "123", "\r\n", "\r\n", "\n", "\r", ":", ",", " --> ", "00:00:01,000", "01:02:03", "{", "}{",
+        "}",  "[",  "][",  "]",    "|",    "a",  "ą",  " ", "=", ";",     "\v",           "\f",       "\xC2\x85",
+        "\xE2\x80\xA8", "\r\n\r\n", "1\r\n00:00:01,000 --> 00:00:02,000\r\n", "{1}{2}x\r\n", "[1][2]x\r\n",
+        "1:2:3 x\r\n"};
+    std::mt19937 random(42);
+    TNapisy napisy(25);
+    for (int round = 0; round < 1500; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int k = 0; k < count; ++k)
+            text += pieces[random() % pieces.size()];
+        Wczytaj(napisy, text);
+        std::vector<std::uint32_t> lineStarts;
+        for (const auto& pattern : napisy.Patterns()) {
+            TDopasowania quick = napisy_detail::Dopasuj(pattern, napisy.Orginal(), lineStarts);
+            TDopasowania plain = PlainSearch(pattern, napisy.Orginal());
+            ASSERT_EQ(quick.count, plain.count) << NazwaFormatu(pattern.TypNapisow) << " in " << text;
+            ASSERT_EQ(quick.offsets, plain.offsets) << NazwaFormatu(pattern.TypNapisow) << " in " << text;
+        }
     }
 }
 

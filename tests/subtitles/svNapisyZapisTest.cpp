@@ -2,8 +2,11 @@
 #include "NapisyTestSupport.h"
 
 #include "platform/CodePage.h"
+#include "support/RunProgram.h"
 
 #include <clocale>
+#include <iostream>
+#include <locale>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -46,11 +49,28 @@ TEST_F(NapisyTest, LineFormatsAndRounding) {
 }
 
 TEST_F(NapisyTest, FrameRateLineIgnoresTheLocale) {
-    if (!std::setlocale(LC_ALL, "pl_PL.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    // The C++ global locale with a decimal comma, and the C one too where such a locale is installed.
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    bool cLocale = std::setlocale(LC_ALL, "pl_PL.UTF-8") != nullptr;
+    if (!cLocale && fs::exists("/usr/share/i18n/locales/pl_PL")) {
+        // Not installed: compiled from the system's locale sources into the test's folder.
+        test::RunProgram({"/usr/bin/localedef", "-i", "pl_PL", "-f", "UTF-8", (dir / "pl_PL.UTF-8").string()});
+        ::setenv("LOCPATH", dir.path().c_str(), 1);
+        cLocale = std::setlocale(LC_ALL, "pl_PL.UTF-8") != nullptr;
+        ::unsetenv("LOCPATH");
+    }
+    if (cLocale) {
+        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    }
     std::string text = Jako(tnMDVD, "[10][20]a\r\n", 23.976);
     std::setlocale(LC_ALL, "C");
+    std::locale::global(previous);
     EXPECT_EQ(text, "{1}{1}23.976\r\n{24}{48}a\r\n");
+    if (!cLocale)
+        std::cout << "(no C locale with a decimal comma installed: only the C++ one was tried)\n";
 }
 
 TEST_F(NapisyTest, UnknownOrEmptyDocumentsWriteTheLoadedText) {
