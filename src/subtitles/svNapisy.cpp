@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <future>
 #include <istream>
 #include <limits>
@@ -138,26 +137,32 @@ std::vector<std::uint32_t> LineStarts(std::string_view text) {
     starts.push_back(0);
     const std::size_t n = text.size();
     std::size_t i = 0;
-    // Up to the first byte that may start another kind of line break, line feeds are all there is.
-    std::size_t plain = n;
-    for (char c : {'\x0B', '\x0C', '\xC2', '\xE2'})
-        if (const void* at = std::memchr(text.data(), c, plain))
-            plain = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
-    for (; i + 8 <= plain; i += 8)
+    for (; i + 8 <= n; i += 8)
         for (std::uint64_t lf = BytesEqual(Word(text.data() + i), '\n'); lf; lf &= lf - 1)
             starts.push_back(static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(lf)) / 8 + 1));
-    for (; i < text.size(); ++i) {
-        auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        unsigned char c = at(i);
-        if (c == '\n' || c == 0x0B || c == 0x0C) {
+    for (; i < n; ++i)
+        if (text[i] == '\n')
             starts.push_back(static_cast<std::uint32_t>(i + 1));
-        } else if (c == 0xC2 && i + 1 < text.size() && at(i + 1) == 0x85) {
-            starts.push_back(static_cast<std::uint32_t>(i + 2));
-            ++i;
-        } else if (c == 0xE2 && i + 2 < text.size() && at(i + 1) == 0x80 && (at(i + 2) == 0xA8 || at(i + 2) == 0xA9)) {
-            starts.push_back(static_cast<std::uint32_t>(i + 3));
-            i += 2;
-        }
+    // The other line breaks are rare: found apart and merged in.
+    const std::size_t lineFeeds = starts.size();
+    auto each = [&](char c, auto&& onHit) {
+        for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1))
+            onHit(at);
+    };
+    auto byteAt = [&](std::size_t k) { return k < n ? static_cast<unsigned char>(text[k]) : 0u; };
+    each('\x0B', [&](std::size_t at) { starts.push_back(static_cast<std::uint32_t>(at + 1)); });
+    each('\x0C', [&](std::size_t at) { starts.push_back(static_cast<std::uint32_t>(at + 1)); });
+    each('\xC2', [&](std::size_t at) {
+        if (byteAt(at + 1) == 0x85)
+            starts.push_back(static_cast<std::uint32_t>(at + 2));
+    });
+    each('\xE2', [&](std::size_t at) {
+        if (byteAt(at + 1) == 0x80 && (byteAt(at + 2) == 0xA8 || byteAt(at + 2) == 0xA9))
+            starts.push_back(static_cast<std::uint32_t>(at + 3));
+    });
+    if (starts.size() > lineFeeds) {
+        std::sort(starts.begin() + static_cast<std::ptrdiff_t>(lineFeeds), starts.end());
+        std::inplace_merge(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(lineFeeds), starts.end());
     }
     return starts;
 }
@@ -219,8 +224,9 @@ TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vec
         // CR LF, ends at the first CR LF CR LF after the time line (the time line can be matched in
         // one way only, and the text holds no lone CR or LF); without one no match can follow at all.
         // That finds the same successive matches as the search through the whole text.
-        // The time line without the lazy text group; its groups can match in one way only (each is
-        // followed by a character it cannot take), so greedy quantifiers find the same, quicker.
+        //
+        // The time line is matched without the lazy text group; its groups can match in one way only
+        // (each is followed by a character it cannot take), so greedy quantifiers find the same, quicker.
         TRegex naglowek(pattern.substr(0, pattern.size() - kOgonSRT.size()), recogniser.Options & ~preUnGreedy);
         if (lineStarts.empty())
             lineStarts = LineStarts(text);

@@ -111,12 +111,13 @@ public:
     // written; FSubSavePath then keeps its value.
     std::filesystem::path SaveToFile(const std::string& aFileName, TTypNapisow aTypNapisow, bool rewriteFile);
     std::filesystem::path SaveToFile(const std::string& aFileName, bool rewriteFile);
+    // Re-saves under the last base path; std::logic_error when the document was never saved.
     std::filesystem::path SaveToFile(bool rewriteFile);
     // Saves the loaded text unconverted, in the ANSI code page; an existing file is always kept as a
     // numbered copy.
     std::filesystem::path SaveToFileOrginal(const std::string& aFileName);
     // Base path of the last save.
-    const std::string& FSubSavePathValue() const { return FSubSavePath; }
+    const std::string& SubSavePath() const { return FSubSavePath; }
     // The extension a save uses for TypNapisowNew.
     const std::string& RozszerzenieZapisu() const;
 

@@ -38,6 +38,12 @@ char* PutPadded(char* p, std::int64_t value, int width) {
         *p++ = static_cast<char>('0' + value % 10);
         return p;
     }
+    if (value >= 0 && value < 1000 && width == 3) {
+        *p++ = static_cast<char>('0' + value / 100);
+        *p++ = static_cast<char>('0' + value / 10 % 10);
+        *p++ = static_cast<char>('0' + value % 10);
+        return p;
+    }
     std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
@@ -308,6 +314,8 @@ fs::path TNapisy::SaveToFile(const std::string& aFileName, bool rewriteFile) {
 }
 
 fs::path TNapisy::SaveToFile(bool rewriteFile) {
+    if (FSubSavePath.empty()) // never saved: there is no "last base path" to write beside
+        throw std::logic_error("Napisy nie zostały jeszcze zapisane");
     return SaveToFile(std::string(FSubSavePath), rewriteFile);
 }
 

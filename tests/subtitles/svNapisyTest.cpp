@@ -425,7 +425,7 @@ TEST_F(NapisyTest, RecognisersFindWhatThePlainSearchFinds) {
     const std::vector<std::string> pieces = {
         "1",  "12", "123", "\r\n", "\r\n", "\n", "\r", ":", ",", " --> ", "00:00:01,000", "01:02:03", "{", "}{",
         "}",  "[",  "][",  "]",    "|",    "a",  "ą",  " ", "=", ";",     "\v",           "\f",       "\xC2\x85",
-        "\xE2\x80\xA8", "\r\n\r\n", "1\r\n00:00:01,000 --> 00:00:02,000\r\n", "{1}{2}x\r\n", "[1][2]x\r\n",
+        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\x93", "\r\n\r\n", "1\r\n00:00:01,000 --> 00:00:02,000\r\n", "{1}{2}x\r\n", "[1][2]x\r\n",
         "1:2:3 x\r\n"};
     std::mt19937 random(42);
     TNapisy napisy(25);

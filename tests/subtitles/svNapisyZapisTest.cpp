@@ -158,6 +158,7 @@ TEST_F(NapisyTest, SavingKeepsOlderFilesAsNumberedCopies) {
     napisy.LoadFromFile(kSubtitleFixtures + "/sample-mpl2.txt");
     napisy.KodowanieNapisow = TKodowanieNapisow::UTF8;
     napisy.SetTypNapisowNew(tnSRT);
+    EXPECT_THROW(napisy.SaveToFile(true), std::logic_error); // nothing saved yet
     const std::string base = (dir / "Film z napisami").string();
     WriteFile(base + ".srt", "pierwszy");
     EXPECT_EQ(napisy.SaveToFile(base, false), fs::path(base + ".srt"));
@@ -167,7 +168,7 @@ TEST_F(NapisyTest, SavingKeepsOlderFilesAsNumberedCopies) {
     EXPECT_EQ(ReadFile(base + " (2).srt"), "pierwszy");
     EXPECT_EQ(ReadFile(base + " (3).srt"), "drugi");
     EXPECT_TRUE(ReadFile(base + ".srt").starts_with("\xEF\xBB\xBF" "1\r\n00:00:08,000 --> 00:00:11,950\r\n"));
-    EXPECT_EQ(napisy.FSubSavePathValue(), base);
+    EXPECT_EQ(napisy.SubSavePath(), base);
 
     napisy.SaveToFile(base, true); // overwrite: no further copy
     EXPECT_FALSE(fs::exists(base + " (4).srt"));
@@ -205,7 +206,7 @@ TEST_F(NapisyTest, AFailedSaveChangesNothing) {
     napisy.SetTypNapisowNew(tnMPL2);
     napisy.SaveToFile((dir / "pierwszy").string(), true);
     EXPECT_THROW(napisy.SaveToFile((dir / "brak" / "film").string(), true), std::runtime_error);
-    EXPECT_EQ(napisy.FSubSavePathValue(), (dir / "pierwszy").string());
+    EXPECT_EQ(napisy.SubSavePath(), (dir / "pierwszy").string());
     // A folder in the target's place: the save fails, the folder stays, no temporary file is left.
     fs::create_directory(dir / "folder.txt");
     EXPECT_THROW(napisy.SaveToFile((dir / "folder").string(), true), std::runtime_error);
@@ -223,7 +224,7 @@ TEST_F(NapisyTest, SavingTheLoadedTextUnconverted) {
     EXPECT_EQ(napisy.SaveToFileOrginal(base), fs::path(base + ".txt"));
     EXPECT_EQ(ReadFile(base + " (2).txt"), "stary");
     EXPECT_EQ(ReadFile(base + ".txt"), FromUtf8(napisy.Orginal() + "\r\n", "windows-1250"));
-    EXPECT_EQ(napisy.FSubSavePathValue(), base);
+    EXPECT_EQ(napisy.SubSavePath(), base);
 }
 
 } // namespace
