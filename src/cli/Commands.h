@@ -12,6 +12,8 @@ using Args = std::vector<std::string>;
 int Hash(const Args& args);
 int Info(const Args& args);
 int Answer(const Args& args);
+int Convert(const Args& args);
+int Analyze(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

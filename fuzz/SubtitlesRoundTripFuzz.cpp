@@ -1,0 +1,65 @@
+// Parse, write in every format and encoding, parse again. The single-line formats keep the number of
+// units whenever every unit can be written in them: times from 0 to under 100 hours, no line break of
+// another kind inside a text, and a first text that does not look like a frame-rate line.
+#include "app/Settings.h"
+#include "subtitles/svNapisy.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace subvane;
+
+bool Zapisywalne(const TNapisy& napisy) {
+    const auto& units = napisy.UNP();
+    if (units.empty() || napisy.TypNapisow() == tnUnknown)
+        return false;
+    for (const auto& u : units) {
+        if (u.Pocz < 0 || u.Konc < 0 || u.Pocz >= 360'000'000 || u.Konc >= 360'000'000)
+            return false;
+        for (std::string_view other : {"\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+            if (u.Napis.find(other) != std::string::npos)
+                return false;
+    }
+    return !TRegex("^[0-9]*[.,]{0,1}[0-9]*$", 0).Matches(units.front().Napis);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool settings = [] {
+        char folder[] = "/tmp/subvane-fuzz-XXXXXX";
+        OpenSettingsFiles(::mkdtemp(folder));
+        return true;
+    }();
+    (void)settings;
+    if (size == 0)
+        return 0;
+    const double fps = data[0] % 3 == 0 ? 0 : data[0] % 3 == 1 ? 25 : 23.976;
+    TNapisy napisy(fps);
+    std::string komunikat;
+    napisy.PokazKomunikat = [&](const std::string& m) { komunikat = m; };
+    napisy.LoadFromBytes(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+
+    for (int k = 0; k <= 5; ++k) { // every encoding once
+        napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(k);
+        (void)napisy.Zakoduj(static_cast<TTypNapisow>(k % 5));
+    }
+    napisy.KodowanieNapisow = TKodowanieNapisow::UTF8;
+    const bool zapisywalne = Zapisywalne(napisy);
+    for (TTypNapisow typ : {tnMDVD, tnMPL2, tnSRT, tnTMPLAYER}) {
+        komunikat.clear();
+        std::string bytes = napisy.Zakoduj(typ);
+        if (typ == tnMDVD && fps == 0 && !napisy.UNP().empty() && komunikat != "FPS=0")
+            std::abort(); // MicroDVD at frame rate 0 is reported
+        TNapisy back(fps);
+        back.LoadFromBytes(bytes);
+        if (zapisywalne && typ != tnSRT && !(typ == tnMDVD && fps == 0)) {
+            if (back.TypNapisow() != typ || back.UNP().size() != napisy.UNP().size())
+                std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+// subvane convert / subvane analyze: the subtitle engine from a terminal.
+#include "app/Settings.h"
+#include "cli/Commands.h"
+#include "subtitles/svNapisy.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <optional>
+
+namespace subvane::cli {
+namespace {
+
+constexpr double kDomyslneFPS = 23.976;
+
+// FILE and the "--name value", "--name=value" and "--flag" options of one command.
+struct Parsed {
+    std::string file;
+    std::map<std::string, std::string> options;
+};
+
+Parsed ParseArgs(const Args& args, std::initializer_list<std::string_view> valued,
+                 std::initializer_list<std::string_view> flags) {
+    Parsed parsed;
+    bool haveFile = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.starts_with("--") || arg == "--") {
+            if (haveFile)
+                throw UsageError{"podaj dokładnie jeden plik"};
+            parsed.file = arg;
+            haveFile = true;
+            continue;
+        }
+        std::string name = arg.substr(2), value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+            inlineValue = true;
+        }
+        bool isValued = std::find(valued.begin(), valued.end(), name) != valued.end();
+        bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
+        if (isFlag && !inlineValue) {
+            parsed.options[name] = "1";
+        } else if (isValued) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size())
+                    throw UsageError{"brak wartości opcji --" + name};
+                value = args[++i];
+            }
+            parsed.options[name] = value;
+        } else {
+            throw UsageError{"nieznana opcja " + arg};
+        }
+    }
+    if (!haveFile)
+        throw UsageError{"podaj plik napisów"};
+    return parsed;
+}
+
+double ParseFps(const Parsed& parsed) {
+    auto it = parsed.options.find("fps");
+    if (it == parsed.options.end())
+        return kDomyslneFPS;
+    double fps = 0;
+    const std::string& text = it->second;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), fps); // "." whatever the locale
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(fps) || fps < 0)
+        throw UsageError{"błędna liczba klatek na sekundę: " + text};
+    return fps;
+}
+
+TTypNapisow FormatFromSetting(int value, TTypNapisow current) {
+    switch (value) { // the download flow's mapping of "format_napisow"
+    case 1: return tnSRT;
+    case 2: return tnMDVD;
+    case 3: return tnMPL2;
+    case 4: return tnTMPLAYER;
+    default: return current;
+    }
+}
+
+} // namespace
+
+int Convert(const Args& args) {
+    Parsed parsed = ParseArgs(args, {"format", "encoding", "fps", "out"}, {"overwrite"});
+    TNapisy napisy(ParseFps(parsed));
+    napisy.PokazKomunikat = [](const std::string& message) { std::cerr << "subvane convert: " << message << '\n'; };
+    napisy.LoadFromFile(parsed.file);
+
+    napisy.FileExtMDVD = Setting(ustawienia::rozszerzenieMicroDVD);
+    napisy.FileExtSRT = Setting(ustawienia::rozszerzenieSRT);
+    napisy.FileExtMPL2 = Setting(ustawienia::rozszerzenieMPL2);
+    napisy.FileExtTMPlayer = Setting(ustawienia::rozszerzenieTMPlayer);
+
+    if (auto it = parsed.options.find("format"); it != parsed.options.end()) {
+        static const std::map<std::string, TTypNapisow> formats = {
+            {"srt", tnSRT}, {"mdvd", tnMDVD}, {"mpl2", tnMPL2}, {"tmplayer", tnTMPLAYER}};
+        if (it->second != "orig") {
+            auto f = formats.find(it->second);
+            if (f == formats.end())
+                throw UsageError{"nieznany format: " + it->second};
+            napisy.SetTypNapisowNew(f->second);
+        }
+    } else {
+        napisy.SetTypNapisowNew(FormatFromSetting(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
+    }
+
+    if (auto it = parsed.options.find("encoding"); it != parsed.options.end()) {
+        static const std::map<std::string, TKodowanieNapisow> encodings = {
+            {"ansi", TKodowanieNapisow::ANSI}, {"utf16le", TKodowanieNapisow::UTF16LE},
+            {"utf16be", TKodowanieNapisow::UTF16BE}, {"utf8", TKodowanieNapisow::UTF8},
+            {"utf7", TKodowanieNapisow::UTF7}, {"ascii", TKodowanieNapisow::ASCII}};
+        auto e = encodings.find(it->second);
+        if (e == encodings.end())
+            throw UsageError{"nieznane kodowanie: " + it->second};
+        napisy.KodowanieNapisow = e->second;
+    } else if (int k = Setting(ustawienia::kodowanie_napisow); k >= 0 && k <= 5) {
+        napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(k);
+    }
+
+    std::string base = parsed.file;
+    if (auto it = parsed.options.find("out"); it != parsed.options.end()) {
+        base = it->second;
+    } else {
+        std::filesystem::path p(parsed.file);
+        if (p.has_extension())
+            base = p.replace_extension().string();
+    }
+    std::filesystem::path written = napisy.SaveToFile(base, napisy.TypNapisowNew(), parsed.options.count("overwrite") > 0);
+    std::cout << written.string() << '\n';
+    return 0;
+}
+
+int Analyze(const Args& args) {
+    Parsed parsed = ParseArgs(args, {"fps"}, {});
+    TNapisy napisy(ParseFps(parsed));
+    napisy.LoadFromFile(parsed.file);
+    // Everything is computed before anything is printed: a missing word list prints nothing.
+    const int vulgarity = napisy.wulgarnosc();
+    std::string out;
+    out += "format: " + napisy.format_napisow_org() + '\n';
+    out += "units: " + std::to_string(napisy.UNP().size()) + '\n';
+    out += "duration: " + napisy.czas_trwania_sformatowany() + '\n';
+    out += "language: " + napisy.jezyk() + '\n';
+    out += "author: " + napisy.autor() + '\n';
+    out += "vulgarity: " + std::to_string(vulgarity) + '\n';
+    out += "hash: " + napisy.hash + '\n';
+    std::cout << out;
+    return 0;
+}
+
+} // namespace subvane::cli

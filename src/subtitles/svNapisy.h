@@ -1,0 +1,196 @@
+#pragma once
+
+#include "subtitles/svRegex.h"
+#include "subtitles/svTekst.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace subvane {
+
+// Subtitle format (Part 3.1); the values are those of the design.
+enum TTypNapisow : std::uint8_t { tnUnknown = 0, tnMDVD = 1, tnMPL2 = 2, tnSRT = 3, tnTMPLAYER = 4 };
+
+// Display name of a format: "Nieznany", "MicroDVD", "MPL2", "SRT", "TMPlayer".
+const char* NazwaFormatu(TTypNapisow typ);
+
+// The largest subtitle file the program reads (a named bound on outside input).
+inline constexpr std::size_t kMaksRozmiarNapisow = 64u << 20;
+
+// One subtitle unit: times in milliseconds from the start of the film (Konc 0 while unknown); text
+// lines separated by "|" in the single-line formats and by CR LF in SubRip.
+struct TUNP {
+    TUNP(std::int32_t aPocz, std::int32_t aKonc, std::string aNapis)
+        : Pocz(aPocz), Konc(aKonc), Napis(std::move(aNapis)) {}
+    std::int32_t Pocz;
+    std::int32_t Konc;
+    std::string Napis;
+};
+
+// One format recogniser.
+struct TPattern {
+    TPattern(TTypNapisow aTypNapisow, std::string aPatternStr, TRegexOptions aOptions)
+        : TypNapisow(aTypNapisow), PatternStr(std::move(aPatternStr)), Options(aOptions) {}
+    TTypNapisow TypNapisow;
+    std::string PatternStr;
+    TRegexOptions Options;
+};
+
+// The subtitle document (unit svNapisy). Parts 3.1 (loading and parsing, this file and svNapisy.cpp),
+// 3.2 (writing, svNapisyZapis.cpp) and 3.3 (analysis, svAnaliza.cpp). Text is UTF-8. A document is
+// used by one thread at a time.
+class TNapisy {
+public:
+    explicit TNapisy(double aFPS);
+    TNapisy(const TNapisy&) = delete;
+    TNapisy& operator=(const TNapisy&) = delete;
+
+    // ---- Part 3.1 --------------------------------------------------------------------------------
+    // Reads the whole file and parses it, then sets Path. Throws std::runtime_error naming the file
+    // when it cannot be opened or read (or is larger than kMaksRozmiarNapisow); the document is then
+    // unchanged.
+    void LoadFromFile(const std::filesystem::path& FileName);
+    // Reads from the stream's position to its end, hashes the whole stream (from offset 0 when the
+    // stream can seek) and parses the bytes read.
+    void LoadFromStream(std::istream& Stream);
+    // The same for bytes in memory: `hash` is their MD5.
+    void LoadFromBytes(std::string_view bytes);
+
+    // The text as loaded: every line followed by CR LF.
+    const std::string& Orginal() const { return FOrginal; }
+
+    TTypNapisow TypNapisow() const { return FTypNapisow; }
+    TTypNapisow TypNapisowNew() const { return FTypNapisowNew; }
+    void SetTypNapisowNew(TTypNapisow value) { FTypNapisowNew = value; }
+    double FPS() const { return FFPS; }
+    void SetFPS(double value) { FFPS = FFPS_new = value; }
+    double FPS_new() const { return FFPS_new; }
+    void SetFPS_new(double value) { FFPS_new = value; }
+    std::string format_napisow_org() const { return NazwaFormatu(FTypNapisow); }
+    std::string format_napisow_new() const { return NazwaFormatu(FTypNapisowNew); }
+    std::int32_t czas_trwania_msec() const;
+    std::string czas_trwania_sformatowany() const;
+    void UstawKolejnyFormat(int skok);
+    bool StopkaIstnieje() const;
+
+    // The units in file order, and the recognisers in creation order.
+    const std::vector<TUNP>& UNP() const { return FUNP; }
+    std::vector<TUNP>& UNP() { return FUNP; }
+    const std::vector<TPattern>& Patterns() const { return FPatterns; }
+
+    std::string hash;            // MD5 of the loaded bytes, 32 lower-case hexadecimal digits
+    std::string Path;            // the file last loaded with LoadFromFile
+    bool DodanoStopke = false;   // the last parse found no service footer and ran the footer step
+    std::string DodatkowaStopka; // the server's "stamp": extra footer text
+
+    // ---- Part 3.2 --------------------------------------------------------------------------------
+    std::string FileExtMDVD = "txt";
+    std::string FileExtSRT = "srt";
+    std::string FileExtMPL2 = "txt";
+    std::string FileExtTMPlayer = "txt";
+    TKodowanieNapisow KodowanieNapisow = TKodowanieNapisow::ASCII;
+    // Where a message for the user goes (the design's message box, e.g. "FPS=0" when MicroDVD cannot
+    // be written). Windows show it in a box, the command line on stderr; unset, it is dropped.
+    std::function<void(const std::string&)> PokazKomunikat;
+
+    // The text of the document in format `typ`, before encoding (Part 3.2 Algorithms 1 and 2).
+    std::string Tekst(TTypNapisow typ) const;
+    // Byte-order mark of KodowanieNapisow, then the text in that encoding.
+    void SaveToStream(std::ostream& Stream, TTypNapisow aTypNapisow) const;
+    // The bytes SaveToStream writes.
+    std::string Zakoduj(TTypNapisow aTypNapisow) const;
+    // Saves under `aFileName` + "." + the extension of TypNapisowNew; an existing file is moved to
+    // "name (N).ext" unless `rewriteFile`. The file appears complete or not at all (written beside it
+    // and renamed over it). Returns the path written. Throws std::runtime_error when it cannot be
+    // written; FSubSavePath then keeps its value.
+    std::filesystem::path SaveToFile(const std::string& aFileName, TTypNapisow aTypNapisow, bool rewriteFile);
+    std::filesystem::path SaveToFile(const std::string& aFileName, bool rewriteFile);
+    // Re-saves under the last base path; std::logic_error when the document was never saved.
+    std::filesystem::path SaveToFile(bool rewriteFile);
+    // Saves the loaded text unconverted, in the ANSI code page; an existing file is always kept as a
+    // numbered copy.
+    std::filesystem::path SaveToFileOrginal(const std::string& aFileName);
+    // Base path of the last save.
+    const std::string& SubSavePath() const { return FSubSavePath; }
+    // The extension a save uses for TypNapisowNew.
+    const std::string& RozszerzenieZapisu() const;
+
+    // ---- Part 3.3 --------------------------------------------------------------------------------
+    // "polski", "angielski" or "nieznany"; computed once.
+    const std::string& jezyk();
+    // "PL", "ENG" or "".
+    std::string jezykKrotki();
+    // 0..100, computed once. Throws std::runtime_error when the word list cannot be read (nothing is
+    // cached then) and std::invalid_argument for a line that is no regular expression.
+    int wulgarnosc();
+    // The translator's signature from the built-in list, or ""; computed once unless set.
+    const std::string& autor();
+    void SetAutor(const std::string& value);
+    // The word list file; empty means "wulgaryzmy.txt" in ProgramDataFolder().
+    std::filesystem::path PlikWulgaryzmow;
+
+private:
+    void Load(std::string_view bytes, std::string_view hashed);
+    void Parse(std::string text);
+    void ReadUnits(const struct TDopasowania& found);
+    bool SzukajStopki(bool jednostkiZTekstu) const;
+    void UsunLinieFPS();
+    void DodajStopke();
+    void UzupelnijKonce();
+    std::string Generuj(TTypNapisow typ) const;
+
+    // Part 3.1
+    double FFPS;
+    double FFPS_new;
+    TTypNapisow FTypNapisow = tnUnknown;
+    TTypNapisow FTypNapisowNew = tnUnknown;
+    std::string FOrginal; // the joined form of the design's line list
+    std::vector<TUNP> FUNP;
+    std::vector<TPattern> FPatterns;
+    // Part 3.3
+    int Fwulgarnosc = 0;
+    std::string FAutor;
+    bool AutorZnaleziony = false;
+    bool wulgarnosc_obliczona = false;
+    std::string Fjezyk;
+    bool jezyk_obliczony = false;
+    // Part 3.2
+    std::string FSubSavePath;
+};
+
+// The matches of one recogniser: every group of every match, as successive non-overlapping matches
+// from the start of a normalised text (every line break CR LF).
+struct TDopasowania {
+    TTypNapisow typ = tnUnknown;
+    int groups = 0;                     // group 0 included
+    std::size_t count = 0;              // matches
+    std::vector<std::uint32_t> offsets; // begin and end of every group of every match (unset: 0, 0)
+};
+
+// Helpers shared by the three Parts' sources.
+namespace napisy_detail {
+// The matches of a recogniser in a normalised text, found as a search through the whole text would
+// find them but quicker where the pattern allows (see svNapisy.cpp). `lineStarts` caches where lines
+// start between calls on the same text (empty at first).
+TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vector<std::uint32_t>& lineStarts);
+
+// Nearest integer, ties to the even one; NaN gives 0, values beyond 64 bits saturate.
+std::int64_t RoundHalfEven(double x);
+// The low 32 bits as a signed integer (the design's integer fields take a wider result so).
+std::int32_t Wrap32(std::int64_t x);
+// A decimal number of digits as a 32-bit integer; anything else (empty, beyond 32 bits) is 0.
+std::int32_t StrToIntDef0(std::string_view digits);
+// Lines of a text split at CR LF, CR and LF (a final line break makes no empty last line).
+std::vector<std::string_view> SplitLines(std::string_view text);
+} // namespace napisy_detail
+
+// The built-in translator list (resources/tlumacze.txt, embedded at build time).
+const std::vector<std::string>& ListaTlumaczy();
+
+} // namespace subvane

@@ -1,0 +1,231 @@
+// Part 3.2: generation in every format, the encodings and saving to files.
+#include "NapisyTestSupport.h"
+
+#include "platform/CodePage.h"
+#include "support/RunProgram.h"
+
+#include <clocale>
+#include <iostream>
+#include <locale>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace subvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::kSubtitleFixtures;
+using test::NapisyTest;
+using test::ReadFile;
+using test::Wczytaj;
+using test::WriteFile;
+
+// A document of the given MPL2 text, written as `typ` in UTF-8 without its mark.
+std::string Jako(TTypNapisow typ, const std::string& mpl2, double fps = 25) {
+    TNapisy napisy(fps);
+    Wczytaj(napisy, mpl2);
+    return napisy.Tekst(typ);
+}
+
+TEST_F(NapisyTest, LineFormatsAndRounding) {
+    // MPL2 tenths round to even: 1,001 -> 10, 2,500 -> 25, 1,050 -> 10, 1,150 -> 12.
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[1][2]x\r\n");
+    napisy.UNP() = {TUNP(1001, 2500, "a"), TUNP(1050, 1150, "b")};
+    EXPECT_EQ(napisy.Tekst(tnMPL2), "[10][25]a\r\n[10][12]b\r\n");
+
+    napisy.UNP() = {TUNP(10000, 12000, "Ala|ma kota")};
+    napisy.SetFPS(23.976);
+    EXPECT_EQ(napisy.Tekst(tnMDVD), "{1}{1}23.976\r\n{240}{288}Ala|ma kota\r\n");
+    napisy.SetFPS(25);
+    EXPECT_EQ(napisy.Tekst(tnMDVD), "{1}{1}25\r\n{250}{300}Ala|ma kota\r\n");
+    EXPECT_EQ(napisy.Tekst(tnSRT), "1\r\n00:00:10,000 --> 00:00:12,000\r\nAla\r\nma kota\r\n\r\n");
+    EXPECT_EQ(napisy.Tekst(tnTMPLAYER), "00:00:10:Ala|ma kota\r\n");
+
+    napisy.UNP() = {TUNP(3723004, 360'000'000, "a\r\nb")};
+    EXPECT_EQ(napisy.Tekst(tnSRT), "1\r\n01:02:03,004 --> 100:00:00,000\r\na\r\nb\r\n\r\n");
+    EXPECT_EQ(napisy.Tekst(tnMDVD), "{1}{1}25\r\n{93075}{9000000}a|b\r\n");
+    EXPECT_EQ(napisy.Tekst(tnTMPLAYER), "01:02:03:a|b\r\n");
+}
+
+TEST_F(NapisyTest, FrameRateLineIgnoresTheLocale) {
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    // The C++ global locale with a decimal comma, and the C one too where such a locale is installed.
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    bool cLocale = std::setlocale(LC_ALL, "pl_PL.UTF-8") != nullptr;
+    if (!cLocale && fs::exists("/usr/share/i18n/locales/pl_PL")) {
+        // Not installed: compiled from the system's locale sources into the test's folder.
+        test::RunProgram({"/usr/bin/localedef", "-i", "pl_PL", "-f", "UTF-8", (dir / "pl_PL.UTF-8").string()});
+        ::setenv("LOCPATH", dir.path().c_str(), 1);
+        cLocale = std::setlocale(LC_ALL, "pl_PL.UTF-8") != nullptr;
+        ::unsetenv("LOCPATH");
+    }
+    if (cLocale) {
+        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    }
+    std::string text = Jako(tnMDVD, "[10][20]a\r\n", 23.976);
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(previous);
+    EXPECT_EQ(text, "{1}{1}23.976\r\n{24}{48}a\r\n");
+    if (!cLocale)
+        std::cout << "(no C locale with a decimal comma installed: only the C++ one was tried)\n";
+}
+
+TEST_F(NapisyTest, UnknownOrEmptyDocumentsWriteTheLoadedText) {
+    TNapisy nieznane(25);
+    nieznane.LoadFromFile(kSubtitleFixtures + "/unknown.txt");
+    for (TTypNapisow typ : {tnMDVD, tnMPL2, tnSRT, tnTMPLAYER, tnUnknown})
+        EXPECT_EQ(nieznane.Tekst(typ), "To nie są napisy.\r\nTylko zwykły tekst.\r\n");
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[10][20]a\r\n");
+    EXPECT_EQ(napisy.Tekst(tnUnknown), "[10][20]a\r\n");
+}
+
+TEST_F(NapisyTest, MicroDvdAtFrameRateZeroReportsAndWritesTheLoadedText) {
+    TNapisy napisy(0);
+    std::vector<std::string> messages;
+    napisy.PokazKomunikat = [&](const std::string& m) { messages.push_back(m); };
+    Wczytaj(napisy, "{250}{300}Ala\r\n");
+    napisy.KodowanieNapisow = TKodowanieNapisow::UTF16LE;
+    std::ostringstream out;
+    napisy.SaveToStream(out, tnMDVD);
+    EXPECT_EQ(messages, std::vector<std::string>{"FPS=0"});
+    EXPECT_EQ(out.str(), "\xFF\xFE" + FromUtf8("{250}{300}Ala\r\n", "UTF-16LE")); // in the target encoding
+    EXPECT_EQ(napisy.Tekst(tnSRT), "1\r\n00:00:00,000 --> 00:00:00,000\r\nAla\r\n\r\n");
+}
+
+TEST_F(NapisyTest, EveryEncodingWithItsMark) {
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[10][20]Zażółć gęślą jaźń ŻÓŁW – €\r\n");
+    const std::string text = "[10][20]Zażółć gęślą jaźń ŻÓŁW – €\r\n";
+    struct Case {
+        TKodowanieNapisow encoding;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {TKodowanieNapisow::UTF8, "\xEF\xBB\xBF" + text},
+        {TKodowanieNapisow::UTF16LE, "\xFF\xFE" + FromUtf8(text, "UTF-16LE")},
+        {TKodowanieNapisow::UTF16BE, "\xFE\xFF" + FromUtf8(text, "UTF-16BE")},
+        {TKodowanieNapisow::ANSI, FromUtf8(text, "windows-1250")},
+        {TKodowanieNapisow::UTF7, FromUtf8(text, "UTF-7")},
+        // mend: letters with diacritics as their base letters, other characters "?"
+        {TKodowanieNapisow::ASCII, "[10][20]Zazolc gesla jazn ZOLW ? ?\r\n"},
+    };
+    for (const auto& c : cases) {
+        napisy.KodowanieNapisow = c.encoding;
+        std::ostringstream out;
+        napisy.SaveToStream(out, tnMPL2);
+        EXPECT_EQ(out.str(), c.bytes) << static_cast<int>(c.encoding);
+        TNapisy back(25); // and each reads back (UTF-7 and ASCII as the code page reads them)
+        back.LoadFromBytes(out.str());
+        if (c.encoding != TKodowanieNapisow::UTF7 && c.encoding != TKodowanieNapisow::ASCII) {
+            EXPECT_EQ(back.Orginal(), text);
+        }
+    }
+    EXPECT_EQ(FromUtf8("ą", "windows-1250"), "\xB9");
+    EXPECT_EQ(FoldToAscii("ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ ß 日本"), "acelnoszz ACELNOSZZ ? ??");
+    EXPECT_EQ(EncodeText("€ ą", TKodowanieNapisow::ANSI, "ISO-8859-2"), "? \xB1");
+}
+
+TEST_F(NapisyTest, ConversionsKeepTheUnits) {
+    TNapisy srt(25);
+    srt.LoadFromFile(kSubtitleFixtures + "/sample.srt");
+    srt.KodowanieNapisow = TKodowanieNapisow::UTF8;
+    for (TTypNapisow typ : {tnMDVD, tnMPL2, tnSRT, tnTMPLAYER}) {
+        TNapisy back(25);
+        back.LoadFromBytes(srt.Zakoduj(typ));
+        ASSERT_EQ(back.TypNapisow(), typ);
+        ASSERT_EQ(back.UNP().size(), srt.UNP().size()) << NazwaFormatu(typ); // the footers are found again
+        EXPECT_FALSE(back.DodanoStopke);
+        for (std::size_t i = 0; i < back.UNP().size(); ++i) {
+            EXPECT_EQ(back.UNP()[i].Pocz / 1000, srt.UNP()[i].Pocz / 1000);
+            std::string text = srt.UNP()[i].Napis;
+            if (typ != tnSRT)
+                for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+                    text.replace(at, 2, "|");
+            else
+                for (std::size_t at; (at = text.find('|')) != std::string::npos;)
+                    text.replace(at, 1, "\r\n");
+            EXPECT_EQ(back.UNP()[i].Napis, text);
+        }
+    }
+}
+
+TEST_F(NapisyTest, SavingKeepsOlderFilesAsNumberedCopies) {
+    TNapisy napisy(25);
+    napisy.LoadFromFile(kSubtitleFixtures + "/sample-mpl2.txt");
+    napisy.KodowanieNapisow = TKodowanieNapisow::UTF8;
+    napisy.SetTypNapisowNew(tnSRT);
+    EXPECT_THROW(napisy.SaveToFile(true), std::logic_error); // nothing saved yet
+    const std::string base = (dir / "Film z napisami").string();
+    WriteFile(base + ".srt", "pierwszy");
+    EXPECT_EQ(napisy.SaveToFile(base, false), fs::path(base + ".srt"));
+    EXPECT_EQ(ReadFile(base + " (2).srt"), "pierwszy");
+    WriteFile(base + ".srt", "drugi");
+    napisy.SaveToFile(base, tnSRT, false);
+    EXPECT_EQ(ReadFile(base + " (2).srt"), "pierwszy");
+    EXPECT_EQ(ReadFile(base + " (3).srt"), "drugi");
+    EXPECT_TRUE(ReadFile(base + ".srt").starts_with("\xEF\xBB\xBF" "1\r\n00:00:08,000 --> 00:00:11,950\r\n"));
+    EXPECT_EQ(napisy.SubSavePath(), base);
+
+    napisy.SaveToFile(base, true); // overwrite: no further copy
+    EXPECT_FALSE(fs::exists(base + " (4).srt"));
+
+    // The format arrows: the next format under the last base path, the older file left in place.
+    napisy.UstawKolejnyFormat(+1);
+    napisy.FileExtTMPlayer = "tmp.txt";
+    EXPECT_EQ(napisy.SaveToFile(true), fs::path(base + ".tmp.txt"));
+    EXPECT_TRUE(ReadFile(base + ".tmp.txt").starts_with("\xEF\xBB\xBF" "00:00:08:"));
+    EXPECT_TRUE(fs::exists(base + ".srt"));
+    // The extension follows TypNapisowNew, the content the format asked for.
+    napisy.SaveToFile(base, tnMPL2, true);
+    EXPECT_TRUE(ReadFile(base + ".tmp.txt").starts_with("\xEF\xBB\xBF[80][120]"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".subvane-")) << entry.path(); // no leftovers
+}
+
+TEST_F(NapisyTest, ReadOnlyAndHiddenFilesAreReplaced) {
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[10][20]a\r\n");
+    napisy.SetTypNapisowNew(tnMPL2);
+    const std::string base = (dir / "film").string();
+    WriteFile(base + ".txt", "stary");
+    fs::permissions(base + ".txt", fs::perms::owner_read | fs::perms::group_read);
+    WriteFile(dir / ".hidden", "inny.txt\nfilm.txt\nostatni\n");
+    napisy.SaveToFile(base, true);
+    EXPECT_EQ(ReadFile(base + ".txt"), "[10][20]a\r\n");
+    EXPECT_NE(fs::status(base + ".txt").permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(ReadFile(dir / ".hidden"), "inny.txt\nostatni\n");
+}
+
+TEST_F(NapisyTest, AFailedSaveChangesNothing) {
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[10][20]a\r\n");
+    napisy.SetTypNapisowNew(tnMPL2);
+    napisy.SaveToFile((dir / "pierwszy").string(), true);
+    EXPECT_THROW(napisy.SaveToFile((dir / "brak" / "film").string(), true), std::runtime_error);
+    EXPECT_EQ(napisy.SubSavePath(), (dir / "pierwszy").string());
+    // A folder in the target's place: the save fails, the folder stays, no temporary file is left.
+    fs::create_directory(dir / "folder.txt");
+    EXPECT_THROW(napisy.SaveToFile((dir / "folder").string(), true), std::runtime_error);
+    EXPECT_TRUE(fs::is_directory(dir / "folder.txt"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".subvane-")) << entry.path();
+}
+
+TEST_F(NapisyTest, SavingTheLoadedTextUnconverted) {
+    TNapisy napisy(25);
+    napisy.LoadFromFile(kSubtitleFixtures + "/sample.srt");
+    napisy.SetTypNapisowNew(tnMDVD);
+    const std::string base = (dir / "film").string();
+    WriteFile(base + ".txt", "stary");
+    EXPECT_EQ(napisy.SaveToFileOrginal(base), fs::path(base + ".txt"));
+    EXPECT_EQ(ReadFile(base + " (2).txt"), "stary");
+    EXPECT_EQ(ReadFile(base + ".txt"), FromUtf8(napisy.Orginal() + "\r\n", "windows-1250"));
+    EXPECT_EQ(napisy.SubSavePath(), base);
+}
+
+} // namespace
+} // namespace subvane
