@@ -5,9 +5,9 @@
 
 namespace subvane {
 
-// The stand-in for the platform's "run this closure on the main thread" (the VCL's TThread.Synchronize,
-// TThread.Queue and CheckSynchronize). Background threads hand closures to one process-wide queue; the
-// main thread runs them when it drains the queue with CheckSynchronize.
+// Running closures on the main thread: waiting for them (Synchronize) or not (Queue). Background threads hand
+// closures to one process-wide queue; the main thread runs them when it drains the queue with
+// CheckSynchronize.
 //
 // Which thread is the main thread: the process's initial thread (the one that ran main()), unless
 // SetMainThread() named another one. Tests run on the initial thread, so they are the main thread and

@@ -1,6 +1,6 @@
-// Part 2.2: the process-wide registries of the ThreadPool unit and the class-level operations of
+// The process-wide registries of the ThreadPool unit and the class-level operations of
 // TPoolManager on them. A manager class is identified by std::type_index of its exact (most derived)
-// type. The design runs all of this on the main thread; the registries are still guarded by a mutex so
+// type. All of this runs on the main thread; the registries are still guarded by a mutex so
 // that a stray call from another thread cannot corrupt them (the mutex is never held while a demand
 // procedure or the pools' main-thread work runs).
 #include "platform/MainThread.h"
@@ -21,7 +21,7 @@ struct Registries {
     std::vector<TPoolManager::TOwnersAssign> ownerStash;
 };
 
-// Freed at exit (the design's unit finalisation).
+// Freed at exit.
 Registries& R() {
     static Registries registries;
     return registries;

@@ -169,7 +169,7 @@ void TPoolThread::ThreadProc() {
             FInExecutionLoop.store(false);
         }
     } catch (...) {
-        // The design's fatal exception of a thread: it ends the thread (a worker whose ExecuteTask threw).
+        // A fatal exception of a thread ends that thread (a worker whose ExecuteTask threw).
     }
     FinalizeThread();
     try {
@@ -520,7 +520,7 @@ void TPoolManager::Dispatch(int concurrent) {
 
         i = nextPending(i + 1);
     }
-    // Self-ending (Part 2.2) is enabled by a dispatch that found pending tasks.
+    // Self-ending is enabled by a dispatch that found pending tasks.
     if (foundPending)
         FDynamicTerminateEnabled = FDemandMode;
 }

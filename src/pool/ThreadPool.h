@@ -1,6 +1,6 @@
 #pragma once
 
-// Unit ThreadPool (Parts 2.1 and 2.2 of the design): a task pool whose manager thread hands pending tasks
+// Unit ThreadPool: a task pool whose manager thread hands pending tasks
 // to a bounded set of worker threads, merges equal pending tasks into one batch, cancels by identity, by
 // owner or all, reports start, completion and cancellation on the main thread (platform/MainThread) and
 // per-owner progress to registered owners; and the process-wide singleton per manager class.
@@ -53,7 +53,7 @@
 // Threads: workers and managers free themselves when their threads end; never delete one. A manager is
 // made with TPoolManager::Create<T>() or Singleton<T>() (its thread starts once it is fully constructed).
 //
-// Where this differs from the letter of the design (each to keep the pool's guarantees under races):
+// Guarantees that hold under races:
 // - Exactly one outcome per task: a task whose OnDone has not yet run when it is cancelled gets only
 //   OnCancel, and a task whose OnDone ran is no longer cancelled (it is removed and counted once, without
 //   OnCancel). OnStart is not fired for a task already cancelled.
@@ -68,14 +68,14 @@
 //   queued while it was ending (a DispatchOwnerDestroyed commit) is not lost.
 // - An exception escaping a manager pass (an IsTheSame, Create or Assign that throws) ends the process
 //   (std::terminate): its workers would otherwise call into a freed manager.
-// - Self-ending of an on-demand manager is enabled by a dispatch that found pending tasks (Part 2.2's
-//   wording), so a new on-demand manager does not end before its first task.
+// - Self-ending of an on-demand manager is enabled by a dispatch that found pending tasks, so a new on-demand
+// manager does not end before its first task.
 // - DispatchOwnerDestroyed runs the main-thread work that is due once more after the commits (the
 //   OnCancel of the owner's tasks), so it runs while the owner is alive. RestoreOwners queues the
 //   replacement of the owner list like every other change of it.
 // - The context task is tsInWork while the worker works on it (a clone would start as tsUnknown).
 //
-// Kept from the design, and worth knowing:
+// Worth knowing:
 // - With more idle workers kept (SpareWorkersCount) than may run (ConcurrentWorkersCount), lowering the
 //   concurrent count below the live workers stalls the pool until a count changes again.
 // - A task added to an on-demand manager in the moment it ends itself is freed with it, without events
@@ -102,7 +102,7 @@ class TPoolManager;
 enum TTaskState : std::uint8_t { tsUnknown = 0, tsInWork = 1, tsError = 2, tsSuccess = 3 };
 enum TWorkerState : std::uint8_t { wsReady = 0, wsBusy = 1, wsTaskDone = 2 };
 
-// The design's TAnonymousNotifyEvent takes "an object (the sender)": a task for the task events, the owner
+// A TAnonymousNotifyEvent takes "an object (the sender)": a task for the task events, the owner
 // for OnTasksComplete. C++ gives the two their own types.
 using TAnonymousNotifyEvent = std::function<void(TPoolTask& sender)>;
 using TOwnerNotifyEvent = std::function<void(const void* owner)>;
@@ -144,7 +144,7 @@ public:
 private:
     std::vector<TThreadProcedure> FProcedures;
     std::mutex FProceduresLock;
-    std::unique_ptr<TAutoResetEvent> FOwnedSignal; // FOwnChangedSignal of the design
+    std::unique_ptr<TAutoResetEvent> FOwnedSignal; // the signal when none was given
     TAutoResetEvent* FChangedSignal;
 };
 
@@ -227,7 +227,7 @@ protected:
 
     TAutoResetEvent FMainSignal;
     std::atomic<bool> FInExecutionLoop{false};
-    // The end-of-thread handler (the VCL's OnTerminate); Part 2.2 attaches one to singleton managers.
+    // The end-of-thread handler; the singleton registry attaches one to singleton managers.
     std::function<void(TPoolThread&)> FOnTerminate;
 
 private:
@@ -340,9 +340,9 @@ public:
     // Queues: terminate every worker, then the manager itself. It ends after its last worker.
     void Terminate() override;
 
-    // Part 2.2, on the main thread. The class-level operations take the manager class as template
+    // Singletons, on the main thread. The class-level operations take the manager class as template
     // argument (TPoolManagerOf repeats them without it). Called with TPoolManager itself they raise
-    // std::logic_error with the design's message.
+    // std::logic_error with its message.
     template <class TManager> static TManager* Singleton() {
         return static_cast<TManager*>(SingletonOf(typeid(TManager), FactoryOf<TManager>()));
     }
@@ -375,7 +375,7 @@ protected:
     void FinalizeThread() override;
     void DoTerminate() override;
 
-    // The design's WorkerClass and CreateWorker in one: a new, not yet started worker of this pool.
+    // WorkerClass and CreateWorker in one: a new, not yet started worker of this pool.
     virtual TPoolWorker* CreateWorker() = 0;
 
 private:
@@ -415,7 +415,7 @@ private:
     std::vector<const void*> FOwnersDoneList;
     TThreadProcedures FContextProcedures;
     bool FDemandMode = false;
-    bool FSortTasks = false; // FComparer of the design
+    bool FSortTasks = false; // sorting by priority
     bool FTasksSorted = false;
     bool FDynamicTerminateEnabled = false;
     std::vector<TPoolWorker*> FWorkers;
@@ -427,7 +427,7 @@ private:
 };
 
 // A concrete pool's manager: `class TMyManager : public TPoolManagerOf<TMyManager, TMyWorker> {};`.
-// TWorker is the design's WorkerClass and needs a constructor taking the manager.
+// TWorker is the pool's WorkerClass and needs a constructor taking the manager.
 template <class TManager, class TWorker> class TPoolManagerOf : public TPoolManager {
 public:
     static TManager* Create() { return TPoolManager::Create<TManager>(); }

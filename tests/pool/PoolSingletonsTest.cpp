@@ -1,4 +1,4 @@
-// Part 2.2: singleton managers per class, on-demand configuration, the owner stash, owner destruction and
+// Singleton managers per class, on-demand configuration, the owner stash, owner destruction and
 // the termination of all pools.
 #include "PoolTestSupport.h"
 

@@ -112,7 +112,7 @@ TEST(PoolStress, TenThousandTasksFromFourThreadsWithRandomCancels) {
                     (void)manager->TasksCountByOwner(owner(roll(kOwners)));
                 } else if (r < 650) {
                     // Both counts at once and spare <= concurrent: with more idle workers kept than may
-                    // run, the design's pool hands nothing out (see NoHandOutWhileMoreWorkersThan...).
+                    // run, the pool hands nothing out (see NoHandOutWhileMoreWorkersThan...).
                     std::lock_guard lock(countsMutex);
                     const int concurrent = 1 + roll(4);
                     manager->SetConcurrentWorkersCount(concurrent);

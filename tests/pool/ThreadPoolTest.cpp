@@ -1,4 +1,4 @@
-// Part 2.1: the thread pool. Each test makes its own (non-singleton) manager and ends it in TearDown, which
+// The thread pool. Each test makes its own (non-singleton) manager and ends it in TearDown, which
 // also checks that no pool thread, task or main-thread closure is left over.
 #include "PoolTestSupport.h"
 
@@ -502,7 +502,7 @@ TEST_F(ThreadPool, TerminatingFreesPendingTasksWithoutEvents) {
     EXPECT_EQ(test::LiveTestTasks().load(), 0);
 }
 
-// The design's worker-level cancel would strand the other tasks of a batch; here only the cancelled one
+// A worker-level cancel would strand the other tasks of a batch; here only the cancelled one
 // leaves it.
 TEST_F(ThreadPool, CancellingPartOfABatchLetsTheRestFinish) {
     manager->SetConcurrentWorkersCount(1);
