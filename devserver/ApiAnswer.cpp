@@ -1,10 +1,10 @@
 #include "ApiAnswer.h"
 
 #include "ApiParts.h"
-#include "Archive.h"
 #include "Base64.h"
 #include "Digest.h"
 #include "app/Settings.h"
+#include "platform/SevenZip.h"
 
 #include <charconv>
 #include <chrono>
@@ -41,7 +41,8 @@ void WriteSubtitles(TXmlWriter& xml, const TApiCall& call) {
     if (!subs)
         return;
     const TVideoFile* file = call.context.catalogue.File(id);
-    std::string archive = PackArchive(subs->itemName, subs->bytes, ustawienia::haslo_pobierania.def);
+    std::string archive =
+        TSevenZip().PackOneItem(subs->itemName, subs->bytes, ustawienia::haslo_pobierania.def);
     xml.Open("subtitles");
     if (!subs->stamp.empty())
         xml.Element("stamp", subs->stamp);

@@ -1,7 +1,7 @@
 #include "ApiParts.h"
-#include "Archive.h"
 #include "Text.h"
 #include "app/Settings.h"
+#include "platform/SevenZip.h"
 
 #include <cctype>
 
@@ -65,9 +65,9 @@ std::string CheckUpload(const TApiCall& call, bool correction, TUpload& upload) 
                         call.context.state.HasNewUpload(upload.fileHash, upload.lang)))
         return "Napisy dla tego filmu znajdują się już w bazie";
     try {
-        upload.subtitles =
-            ExtractFirstItem(part->content, ustawienia::haslo_wysylania.def, kMaxUploadedSubtitlesBytes);
-    } catch (const EArchiveError& e) {
+        upload.subtitles = TSevenZip().ExtractItem0(part->content, ustawienia::haslo_wysylania.def,
+                                                    kMaxUploadedSubtitlesBytes);
+    } catch (const ESevenZipError& e) {
         return std::string("Nie można otworzyć archiwum z napisami: ") + e.what();
     }
     if (upload.subtitles.empty())
