@@ -6,6 +6,7 @@
 #include "service/svBanner.h"
 #include "service/svMovie.h"
 #include "service/svUpdateInfo.h"
+#include "subtitles/svNapisy.h"
 
 #include <charconv>
 #include <fstream>
@@ -83,14 +84,21 @@ void PrintUser(std::string_view answer, std::ostream& out) {
     Line(out, "punkty", std::to_string(user.punkty));
 }
 
-// The subtitles of "result"/"subtitles": autor, the format's display name, the number of
-// units, upload_date and subs_hash, and with --save BASE the file as it came (SaveToFileOrginal).
-// They are read by the subtitle document's LoadFromXML (TNapisy), which lands on its own; its lines
-// go here.
-void PrintSubtitles(std::string_view /*answer*/, const std::optional<std::string>& saveBase,
-                    std::ostream& /*out*/) {
-    if (saveBase)
-        throw std::runtime_error("zapis napisów (--save) wymaga dokumentu napisów, którego ta wersja nie ma");
+// The subtitles of "result"/"subtitles" as the subtitle document reads them (the frame rate of a
+// download by hash, unless the answer's file record has one), and with --save BASE the file as it came.
+void PrintSubtitles(std::string_view answer, const std::optional<std::string>& saveBase, std::ostream& out) {
+    TNapisy napisy(0);
+    const bool loaded = napisy.LoadFromXML(answer);
+    Line(out, "autor", napisy.autor());
+    Line(out, "format_napisow_org", napisy.format_napisow_org());
+    Line(out, "UNP", std::to_string(napisy.UNP().size()));
+    Line(out, "upload_date", napisy.upload_date);
+    Line(out, "subs_hash", napisy.subs_hash);
+    if (!saveBase)
+        return;
+    if (!loaded)
+        throw std::runtime_error("odpowiedź nie zawiera treści napisów (\"content\"), nie ma czego zapisać");
+    Line(out, "zapisano", napisy.SaveToFileOrginal(*saveBase).string());
 }
 
 } // namespace

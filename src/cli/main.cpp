@@ -23,12 +23,15 @@ constexpr Command kCommands[] = {
      Get},
     {"hash", "hash FILE...", "sumy kontrolne pliku filmowego: identyfikator serwisu i drugi hash", Hash},
     {"info", "info FILE", "parametry techniczne pliku filmowego", Info},
-    {"answer", "answer FILE.xml [--save BASE]", "co program odczytuje z zapisanej odpowiedzi serwisu", Answer},
+    {"answer", "answer FILE.xml [--save BASE]", "co program odczytuje z zapisanej odpowiedzi serwisu",
+     Answer},
     {"convert",
      "convert FILE [--format orig|srt|mdvd|mpl2|tmplayer] [--encoding ansi|utf16le|utf16be|utf8|utf7|ascii] "
      "[--fps N] [--out BASE] [--overwrite]",
      "zapisuje napisy w innym formacie i kodowaniu; wypisuje ścieżkę zapisanego pliku", Convert},
     {"analyze", "analyze FILE [--fps N]", "format, długość, język, autor i wulgarność napisów", Analyze},
+    {"update-check", "update-check", "czy serwis ma nowszą wersję programu (ustawienie serwer/adres_api)",
+     UpdateCheck},
 };
 
 void PrintHelp(std::ostream& out) {

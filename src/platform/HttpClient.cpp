@@ -103,7 +103,7 @@ THttpAnswer Perform(CURL* c, Transfer& t) {
 } // namespace
 
 THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormField>& fields,
-                         const THttpLimits& limits) {
+                         const THttpLimits& limits, const std::vector<std::string>& headers) {
     Transfer t;
     auto curl = NewHandle(url, limits, t);
     if (!curl)
@@ -123,10 +123,12 @@ THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormFiel
     }
     curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get());
     // No "Expect: 100-continue" round trip before the body.
-    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    curl_slist* list = curl_slist_append(nullptr, "Expect:");
+    for (const auto& header : headers)
+        list = curl_slist_append(list, header.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list);
     THttpAnswer answer = Perform(curl.get(), t);
-    curl_slist_free_all(headers);
+    curl_slist_free_all(list);
     return answer;
 }
 

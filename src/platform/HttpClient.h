@@ -34,8 +34,9 @@ struct THttpAnswer {
 using THttpProgress = std::function<bool(std::uint64_t received, std::uint64_t total)>;
 
 // One exchange each, no retries; no user agent of its own. Answers larger than the limit fail.
+// `headers` are added to the request as they stand ("Accept-Charset: UTF-8").
 THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormField>& fields,
-                         const THttpLimits& limits = {});
+                         const THttpLimits& limits = {}, const std::vector<std::string>& headers = {});
 THttpAnswer HttpGet(const std::string& url, const THttpLimits& limits = {},
                     const THttpProgress& progress = {});
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/svApiFileInfo.h"
+#include "service/svApiUserInfo.h"
 #include "subtitles/svRegex.h"
 #include "subtitles/svTekst.h"
 
@@ -135,6 +137,29 @@ public:
     // The word list file; empty means "wulgaryzmy.txt" in ProgramDataFolder().
     std::filesystem::path PlikWulgaryzmow;
 
+    // ---- The subtitle package of a service answer (svNapisyXml.cpp) ---------------------------------
+    // Fills the facts below from a whole answer of the service ("result"/"subtitles" and the records
+    // of "result"), then, when "subtitles" has a "content", decodes its Base64 text, opens the 7z
+    // archive with the download password (setting haslo_pobierania) and loads item 0 as the subtitle
+    // text. True when the text was loaded; a missing "result", "subtitles" or "content" gives false with
+    // the facts found so far set. Throws EXmlParseError (not well-formed), ETextConvertError (a counter
+    // or a record's number that is not one; the fields read before it keep their values) and
+    // ESevenZipError (the archive cannot be opened or decrypted, or the library is missing).
+    bool LoadFromXML(std::string_view XMLtxt);
+    // The same for an answer the caller has already loaded.
+    bool LoadFromXML(const TXmlDocument& answer);
+
+    TApiUserInfo uploader;  // loaded from the whole answer
+    TApiFileInfo VideoFile; // loaded from the whole answer; its frame rate, when not 0, becomes FPS
+    std::string upload_date;
+    std::int32_t ModInfo_pobran = 0;
+    std::int32_t ModInfo_usuniec = 0;
+    std::int32_t ModInfo_sms = 0;
+    std::int32_t ModInfo_zgloszen = 0;
+    std::int32_t ModInfo_ModeracjiDlaPlikuFilmowego = 0;
+    std::int32_t ModInfo_ModeracjiDlaNapisow = 0;
+    std::string subs_hash; // the service's hash of the stored subtitles
+
 private:
     void Load(std::string_view bytes, std::string_view hashed);
     void Parse(std::string text);
@@ -178,7 +203,8 @@ namespace napisy_detail {
 // The matches of a recogniser in a normalised text, found as a search through the whole text would
 // find them but quicker where the pattern allows (see svNapisy.cpp). `lineStarts` caches where lines
 // start between calls on the same text (empty at first).
-TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vector<std::uint32_t>& lineStarts);
+TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text,
+                     std::vector<std::uint32_t>& lineStarts);
 
 // Nearest integer, ties to the even one; NaN gives 0, values beyond 64 bits saturate.
 std::int64_t RoundHalfEven(double x);

@@ -1,0 +1,54 @@
+// subvane update-check: the manual update check for a terminal. One request that asks for the update
+// information only; the verdict against this program's version goes to stdout.
+#include "app/Settings.h"
+#include "cli/Commands.h"
+#include "platform/Launcher.h"
+#include "platform/XmlDocument.h"
+#include "service/ApiSubvane.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+namespace subvane::cli {
+
+int UpdateCheck(const Args& args) {
+    if (!args.empty())
+        throw UsageError{"nieznany argument \"" + args.front() + "\""};
+
+    TApiSubvane api;
+    api.SetmodeGetUpdateInfo(true);
+    bool answered;
+    try {
+        answered = api.Execute();
+    } catch (const ETextConvertError& e) {
+        // The update record is read also from an answer that reports an error; that error says more.
+        if (api.ResponseError.empty())
+            throw std::runtime_error(
+                std::string("odpowiedź serwisu nie zawiera poprawnej informacji o wersji: ") + e.what());
+        answered = false;
+    }
+    if (!answered) {
+        if (!api.LastAttemptError.empty())
+            std::cerr << "subvane update-check: nie można połączyć się z serwisem "
+                      << Setting(ustawienia::adres_api) << " (" << api.LastAttemptError
+                      << "); sprawdź połączenie i ustawienie serwer/adres_api\n";
+        else if (!api.ResponseError.empty())
+            std::cerr << "subvane update-check: serwis odpowiedział błędem: " << api.ResponseError << '\n';
+        else
+            std::cerr << "subvane update-check: odpowiedź serwisu jest niepoprawna\n";
+        return 2;
+    }
+    const TsvUpdateInfo& update = *api.updateInfo;
+    if (!update.is_update_available) {
+        std::cout << "Posiadasz aktualną wersję Subvane\n";
+        return 0;
+    }
+    std::cout << "Dostępna nowa wersja: " << update.newest_version_nr << '\n';
+    // Only a web address is offered; anything else the service sends is left out.
+    if (IsWebAddress(update.newest_version_download_url))
+        std::cout << update.newest_version_download_url << '\n';
+    return 0;
+}
+
+} // namespace subvane::cli
