@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -157,9 +158,9 @@ std::string TPobieranieNapisow::Cel(const TPobierzNapisyTask& task, bool onCd) {
         ui_.MiejsceZapisu(fs::path(task.FilePath).replace_extension(".txt").filename().string()));
 }
 
-// Writes the subtitles to `target`, asking for another place while that fails. False when the user
-// gave up (the handler then stops).
-bool TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string& target) {
+// Writes the subtitles to `target`, asking for another place while that fails. The path written, or
+// nothing when the user gave up (the handler then stops).
+std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string target) {
     TNapisy& napisy = *task.api->subtitles;
     napisy.FileExtMDVD = Setting(ustawienia::rozszerzenieMicroDVD);
     napisy.FileExtSRT = Setting(ustawienia::rozszerzenieSRT);
@@ -167,22 +168,19 @@ bool TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string& target) {
     napisy.FileExtTMPlayer = Setting(ustawienia::rozszerzenieTMPlayer);
     for (;;) {
         try {
-            if (task.DownloadMode == DlFromHash) {
-                napisy.SaveToFileOrginal(target);
-            } else {
-                napisy.SetTypNapisowNew(FormatZUstawien(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
-                int kodowanie = Setting(ustawienia::kodowanie_napisow);
-                if (kodowanie >= 0 && kodowanie <= 5)
-                    napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
-                napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik));
-            }
-            return true;
+            if (task.DownloadMode == DlFromHash)
+                return napisy.SaveToFileOrginal(target).string();
+            napisy.SetTypNapisowNew(FormatZUstawien(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
+            int kodowanie = Setting(ustawienia::kodowanie_napisow);
+            if (kodowanie >= 0 && kodowanie <= 5)
+                napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
+            return napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik)).string();
         } catch (const std::exception&) {
             std::string folder = fs::path(target).parent_path().string();
             if (!ui_.Pytanie("Nie potrafię zapisać napisów do katalogu:\r\n" + folder +
                              "\r\n\r\nPrawdopodobne przyczyny:\r\n- Nie masz odpowiednich uprawnień\r\n- Katalog "
                              "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
-                return false;
+                return std::nullopt;
             target = BezRozszerzeniaDialogu(ui_.MiejsceZapisu(fs::path(target).filename().string()));
         }
     }
@@ -218,21 +216,23 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
     if (fromFile && task.okladki_pobieraj && api.movie && !onCd)
         ZapiszObrazekFolderu(task.FilePath, *api.movie);
 
-    bool saved = false;
+    std::string savedPath;
     std::error_code ec;
     if (task.Pobrano && !target.empty() && fs::is_directory(fs::path(target).parent_path(), ec)) {
-        if (!Zapisz(task, target)) {
+        auto written = Zapisz(task, target);
+        if (!written) {
             ui_.Zakonczono(task, {});
             return;
         }
-        saved = true;
+        savedPath = *written;
         if (fromFile) {
             const std::string hash = task.PlikVideo->HashSubvane();
             if (KolejkaInifile().ValueExists(kKolejkaSection, hash))
                 KolejkaInifile().DeleteKey(kKolejkaSection, hash);
         }
     }
-    ui_.Zakonczono(task, saved ? api.subtitles->SubSavePath() : std::string());
+    const bool saved = !savedPath.empty();
+    ui_.Zakonczono(task, savedPath);
 
     const auto mode = task.NotifyMode.Mode;
     if (fromFile && (!task.Pobrano || saved)) {

@@ -5,6 +5,7 @@
 #include "service/ApiSubvane.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ private:
     void TaskDone(TPoolTask& sender);
     void TasksStatus(float progress);
     std::string Cel(const TPobierzNapisyTask& task, bool onCd);
-    bool Zapisz(TPobierzNapisyTask& task, std::string& target);
+    std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target);
 
     TPobieranieUi& ui_;
     int FUruchomionychWatkow = 0;

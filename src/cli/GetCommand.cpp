@@ -7,6 +7,7 @@
 #include "ui/MovieFileSearch.h"
 
 #include <charconv>
+#include <utility>
 #include <iostream>
 #include <optional>
 
