@@ -1,7 +1,8 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -69,10 +70,6 @@ void CheckValue(std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos)
         throw std::invalid_argument("Wartość ustawienia nie może zawierać końca wiersza: \"" +
                                     std::string(value) + "\"");
-}
-
-std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
-    return "Nie można zapisać pliku " + path.string() + " (" + what + ": " + std::strerror(errno) + ")";
 }
 
 } // namespace
@@ -314,32 +311,8 @@ void TProfileFile::SaveLocked() {
     for (const auto& line : lines_)
         content.append(line).append(eol);
 
-    std::string tempName = fileName_.string() + ".XXXXXX";
-    int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error(ErrnoText("plik tymczasowy", fileName_));
-    auto fail = [&](const char* what) {
-        std::string message = ErrnoText(what, fileName_);
-        ::close(fd);
-        ::unlink(tempName.c_str());
-        throw std::runtime_error(message);
-    };
-    if (::fchmod(fd, 0600) != 0)
-        fail("uprawnienia");
-    for (size_t done = 0; done < content.size();) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail("zapis");
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        fail("fsync");
-    if (::rename(tempName.c_str(), fileName_.c_str()) != 0)
-        fail("zmiana nazwy");
-    ::close(fd);
-    stamp_ = CurrentStamp(); // what is in memory is what was just written
+    WriteFileAtomically(fileName_, content, 0600); // holds a password form: private
+    stamp_ = CurrentStamp();                       // what is in memory is what was just written
 }
 
 } // namespace subvane

@@ -1,0 +1,68 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace subvane {
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
+    return what + " \"" + path.string() + "\": " + std::strerror(errno);
+}
+
+} // namespace
+
+mode_t NewFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 0644;
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+    std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::string tempName = (folder / ".subvane-XXXXXX").string();
+    int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error(ErrnoText("Nie można utworzyć pliku", target));
+    auto fail = [&](const char* what) {
+        std::string message = ErrnoText(what, target);
+        ::close(fd);
+        ::unlink(tempName.c_str());
+        throw std::runtime_error(message);
+    };
+    if (::fchmod(fd, mode) != 0)
+        fail("Nie można ustawić uprawnień pliku");
+    for (std::size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail("Nie można zapisać pliku");
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        fail("Nie można zapisać pliku");
+    if (::close(fd) != 0) {
+        std::string message = ErrnoText("Nie można zapisać pliku", target);
+        ::unlink(tempName.c_str());
+        throw std::runtime_error(message);
+    }
+    if (::rename(tempName.c_str(), target.c_str()) != 0) {
+        std::string message = ErrnoText("Nie można zapisać pliku", target);
+        ::unlink(tempName.c_str());
+        throw std::runtime_error(message);
+    }
+}
+
+} // namespace subvane

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace subvane::test {
+
+// A subvane-devserver (SUBVANE_DEVSERVER) on a free loopback port for the length of a test: started
+// with "--port 0", its request log and state in a temporary folder, stopped with SIGTERM.
+class TDevServerProcess {
+public:
+    explicit TDevServerProcess(const std::vector<std::string>& extraArgs = {}) {
+        std::vector<std::string> argv{
+            SUBVANE_DEVSERVER, "--port", "0", "--log", LogFile().string(), "--state", StateFolder().string()};
+        argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        int rc = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) {
+            ::close(out[0]);
+            throw std::runtime_error("cannot start " + argv[0]);
+        }
+        std::string line = ReadLine(out[0]);
+        ::close(out[0]);
+        port_ = std::atoi(line.c_str());
+        if (port_ <= 0) {
+            Stop();
+            throw std::runtime_error("subvane-devserver did not start: " + ReadFile(dir_ / "stderr.txt"));
+        }
+    }
+    ~TDevServerProcess() { Stop(); }
+    TDevServerProcess(const TDevServerProcess&) = delete;
+    TDevServerProcess& operator=(const TDevServerProcess&) = delete;
+
+    int Port() const { return port_; }
+    std::string Url(const std::string& pathAndQuery) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
+    }
+    std::string ApiUrl() const { return Url("/api/api-subvane3.php"); }
+    std::filesystem::path StateFolder() const { return dir_ / "state"; }
+    std::filesystem::path LogFile() const { return dir_ / "requests.log"; }
+    std::string Stderr() const { return ReadFile(dir_ / "stderr.txt"); }
+
+    // The request log, one JSON text per line.
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(LogFile()));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // Ends the server (SIGTERM) and returns its exit status; a second call returns the first result.
+    int Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            pid_ = -1;
+        }
+        return exitStatus_;
+    }
+
+private:
+    // The first line of the server's output (its port); empty when it ends or 20 s pass first.
+    static std::string ReadLine(int fd) {
+        std::string line;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (line.find('\n') == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                break;
+            char buffer[64];
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            line.append(buffer, static_cast<std::size_t>(n));
+        }
+        return line;
+    }
+
+    TempDir dir_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int exitStatus_ = -1;
+};
+
+// Runs a program with `input` on its standard input; returns its exit status.
+inline int RunWithInput(const std::vector<std::string>& argv, const std::string& input) {
+    int in[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> copy = argv;
+    std::vector<char*> args;
+    for (auto& a : copy)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid;
+    int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    if (rc != 0) {
+        ::close(in[1]);
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    (void)!::write(in[1], input.data(), input.size());
+    ::close(in[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace subvane::test
