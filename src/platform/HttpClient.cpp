@@ -125,7 +125,8 @@ THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormFiel
     // No "Expect: 100-continue" round trip before the body.
     curl_slist* list = curl_slist_append(nullptr, "Expect:");
     for (const auto& header : headers)
-        list = curl_slist_append(list, header.c_str());
+        if (curl_slist* longer = curl_slist_append(list, header.c_str()))
+            list = longer;
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list);
     THttpAnswer answer = Perform(curl.get(), t);
     curl_slist_free_all(list);

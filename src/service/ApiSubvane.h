@@ -316,13 +316,15 @@ public:
 protected:
     // Tests shorten the time-outs and the answer bound here; the program always uses the defaults.
     explicit TApiSubvane(const THttpLimits& limits) : FLimits(limits) {}
+    // Execute's second half: reads an answer body into the results and returns Execute's outcome.
+    // Reachable from a derived class so that the reader can be fuzzed without a server.
+    bool ReadAnswer(const std::string& body); // ApiSubvaneAnswer.cpp
 
 private:
     bool Mode(std::int32_t bit) const { return (flag & bit) != 0; }
     void SetMode(std::int32_t bit, bool on) { flag = on ? (flag | bit) : (flag & ~bit); }
 
     std::vector<THttpFormField> RequestFields();
-    bool ReadAnswer(const std::string& body); // ApiSubvaneAnswer.cpp
 
     std::string PClient_ver;
     std::string PClient;
