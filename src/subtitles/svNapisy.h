@@ -178,7 +178,8 @@ namespace napisy_detail {
 // The matches of a recogniser in a normalised text, found as a search through the whole text would
 // find them but quicker where the pattern allows (see svNapisy.cpp). `lineStarts` caches where lines
 // start between calls on the same text (empty at first).
-TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vector<std::uint32_t>& lineStarts);
+TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text,
+                     std::vector<std::uint32_t>& lineStarts);
 
 // Nearest integer, ties to the even one; NaN gives 0, values beyond 64 bits saturate.
 std::int64_t RoundHalfEven(double x);
