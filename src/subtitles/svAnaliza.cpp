@@ -1,4 +1,4 @@
-// Part 3.3: language, vulgarity and author of a subtitle document, each computed once.
+// Language, vulgarity and author of a subtitle document, each computed once.
 #include "app/Settings.h"
 #include "platform/Paths.h"
 #include "subtitles/svNapisy.h"
@@ -59,7 +59,7 @@ bool ZwyklyFragment(std::string_view entry) {
     return true;
 }
 
-// The author by the design's walk: unit by unit, entry by entry, the first entry that matches.
+// The author by the plain walk: unit by unit, entry by entry, the first entry that matches.
 std::string SzukajPoKolei(const std::vector<std::string>& units, const std::vector<std::string>& lista) {
     std::vector<std::unique_ptr<TRegex>> wzorce;
     for (const auto& entry : lista)
@@ -143,7 +143,7 @@ const std::string& TNapisy::autor() {
     std::string found;
     if (!units.empty() && !lista.empty() && std::all_of(lista.begin(), lista.end(), ZwyklyFragment)) {
         // One pass over all units finds the first unit any entry matches in (an entry that matches
-        // in a unit matches at the same place in the joined text); the design's walk then runs over
+        // in a unit matches at the same place in the joined text); the plain walk then runs over
         // that unit only. When the pass stops somewhere no entry matches on its own, the walk runs
         // over everything.
         std::string joined;

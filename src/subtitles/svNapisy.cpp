@@ -1,4 +1,4 @@
-// Part 3.1: the subtitle document, decoding, format recognition, units and the clean-up steps.
+// The subtitle document, decoding, format recognition, units and the clean-up steps.
 #include "subtitles/svNapisy.h"
 
 #include "app/Settings.h"

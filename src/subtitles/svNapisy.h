@@ -16,7 +16,7 @@
 
 namespace subvane {
 
-// Subtitle format (Part 3.1); the values are those of the design.
+// Subtitle format; the values are the ones stored and exchanged.
 enum TTypNapisow : std::uint8_t { tnUnknown = 0, tnMDVD = 1, tnMPL2 = 2, tnSRT = 3, tnTMPLAYER = 4 };
 
 // Display name of a format: "Nieznany", "MicroDVD", "MPL2", "SRT", "TMPlayer".
@@ -44,8 +44,8 @@ struct TPattern {
     TRegexOptions Options;
 };
 
-// The subtitle document (unit svNapisy). Parts 3.1 (loading and parsing, this file and svNapisy.cpp),
-// 3.2 (writing, svNapisyZapis.cpp) and 3.3 (analysis, svAnaliza.cpp). Text is UTF-8. A document is
+// The subtitle document (unit svNapisy): loading and parsing in svNapisy.cpp, writing in
+// svNapisyZapis.cpp, analysis in svAnaliza.cpp. Text is UTF-8. A document is
 // used by one thread at a time.
 class TNapisy {
 public:
@@ -53,7 +53,7 @@ public:
     TNapisy(const TNapisy&) = delete;
     TNapisy& operator=(const TNapisy&) = delete;
 
-    // ---- Part 3.1 --------------------------------------------------------------------------------
+    // ---- loading and parsing ------------------------------------------------------------------------
     // Reads the whole file and parses it, then sets Path. Throws std::runtime_error naming the file
     // when it cannot be opened or read (or is larger than kMaksRozmiarNapisow); the document is then
     // unchanged.
@@ -91,17 +91,17 @@ public:
     bool DodanoStopke = false;   // the last parse found no service footer and ran the footer step
     std::string DodatkowaStopka; // the server's "stamp": extra footer text
 
-    // ---- Part 3.2 --------------------------------------------------------------------------------
+    // ---- conversion and writing ---------------------------------------------------------------------
     std::string FileExtMDVD = "txt";
     std::string FileExtSRT = "srt";
     std::string FileExtMPL2 = "txt";
     std::string FileExtTMPlayer = "txt";
     TKodowanieNapisow KodowanieNapisow = TKodowanieNapisow::ASCII;
-    // Where a message for the user goes (the design's message box, e.g. "FPS=0" when MicroDVD cannot
+    // Where a message for the user goes (a message box in the windows, e.g. "FPS=0" when MicroDVD cannot
     // be written). Windows show it in a box, the command line on stderr; unset, it is dropped.
     std::function<void(const std::string&)> PokazKomunikat;
 
-    // The text of the document in format `typ`, before encoding (Part 3.2 Algorithms 1 and 2).
+    // The text of the document in format `typ`, before encoding.
     std::string Tekst(TTypNapisow typ) const;
     // Byte-order mark of KodowanieNapisow, then the text in that encoding.
     void SaveToStream(std::ostream& Stream, TTypNapisow aTypNapisow) const;
@@ -123,7 +123,7 @@ public:
     // The extension a save uses for TypNapisowNew.
     const std::string& RozszerzenieZapisu() const;
 
-    // ---- Part 3.3 --------------------------------------------------------------------------------
+    // ---- analysis -----------------------------------------------------------------------------------
     // "polski", "angielski" or "nieznany"; computed once.
     const std::string& jezyk();
     // "PL", "ENG" or "".
@@ -170,22 +170,22 @@ private:
     void UzupelnijKonce();
     std::string Generuj(TTypNapisow typ) const;
 
-    // Part 3.1
+    // loading and parsing
     double FFPS;
     double FFPS_new;
     TTypNapisow FTypNapisow = tnUnknown;
     TTypNapisow FTypNapisowNew = tnUnknown;
-    std::string FOrginal; // the joined form of the design's line list
+    std::string FOrginal; // the loaded lines, joined with CR LF
     std::vector<TUNP> FUNP;
     std::vector<TPattern> FPatterns;
-    // Part 3.3
+    // analysis
     int Fwulgarnosc = 0;
     std::string FAutor;
     bool AutorZnaleziony = false;
     bool wulgarnosc_obliczona = false;
     std::string Fjezyk;
     bool jezyk_obliczony = false;
-    // Part 3.2
+    // writing
     std::string FSubSavePath;
 };
 
@@ -208,7 +208,7 @@ TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text,
 
 // Nearest integer, ties to the even one; NaN gives 0, values beyond 64 bits saturate.
 std::int64_t RoundHalfEven(double x);
-// The low 32 bits as a signed integer (the design's integer fields take a wider result so).
+// The low 32 bits as a signed integer (integer fields take a wider result so).
 std::int32_t Wrap32(std::int64_t x);
 // A decimal number of digits as a 32-bit integer; anything else (empty, beyond 32 bits) is 0.
 std::int32_t StrToIntDef0(std::string_view digits);

@@ -1,5 +1,7 @@
-// Part 3.2: the document written in a format and an encoding, into a stream or a file.
+// The document written in a format and an encoding, into a stream or a file.
 #include "app/Settings.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileAttributes.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>
@@ -75,102 +77,9 @@ void AppendReplacing(std::string& out, std::string_view text, std::string_view f
     out.append(text.substr(start));
 }
 
-std::string ErrnoText(const std::string& what, const fs::path& path) {
-    return what + " \"" + path.string() + "\": " + std::strerror(errno);
-}
-
 bool NameExists(const fs::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The mode a new file gets: 0666 less the process's umask (read without changing it).
-mode_t NewFileMode() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:"))
-            return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
-    }
-    return 0644;
-}
-
-// Writes the bytes into a new file beside `target` and renames it over `target`, so that `target` is
-// either the old file or the complete new one.
-void ZapiszAtomowo(const fs::path& target, std::string_view bytes, mode_t mode) {
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tempName = (folder / ".subvane-XXXXXX").string();
-    int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error(ErrnoText("Nie można utworzyć pliku", target));
-    auto fail = [&](const char* what) {
-        std::string message = ErrnoText(what, target);
-        ::close(fd);
-        ::unlink(tempName.c_str());
-        throw std::runtime_error(message);
-    };
-    if (::fchmod(fd, mode) != 0)
-        fail("Nie można ustawić uprawnień pliku");
-    for (std::size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail("Nie można zapisać pliku");
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        fail("Nie można zapisać pliku");
-    if (::close(fd) != 0) {
-        std::string message = ErrnoText("Nie można zapisać pliku", target);
-        ::unlink(tempName.c_str());
-        throw std::runtime_error(message);
-    }
-    if (::rename(tempName.c_str(), target.c_str()) != 0) {
-        std::string message = ErrnoText("Nie można zapisać pliku", target);
-        ::unlink(tempName.c_str());
-        throw std::runtime_error(message);
-    }
-}
-
-// The read-only, hidden and system attributes of an existing file cleared: the owner may write it,
-// and its name leaves the folder's ".hidden" list. Failures are ignored.
-void ZdejmijAtrybuty(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
-
-    fs::path hiddenList = (path.parent_path().empty() ? fs::path(".") : path.parent_path()) / ".hidden";
-    std::ifstream in(hiddenList, std::ios::binary);
-    if (!in)
-        return;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const std::string name = path.filename().string();
-    std::string kept;
-    bool removed = false;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        std::size_t next = end == std::string::npos ? content.size() : end + 1;
-        std::string_view line(content.data() + start,
-                              (end == std::string::npos ? content.size() : end) - start);
-        if (line == name ||
-            (line.size() == name.size() + 1 && line.ends_with('\r') && line.starts_with(name)))
-            removed = true;
-        else
-            kept.append(content, start, next - start);
-        start = next;
-    }
-    if (!removed)
-        return;
-    struct stat listStat {};
-    mode_t mode = ::stat(hiddenList.c_str(), &listStat) == 0 ? (listStat.st_mode & 07777) : NewFileMode();
-    try {
-        ZapiszAtomowo(hiddenList, kept, mode);
-    } catch (const std::exception&) {
-        // the file stays hidden, nothing else changes
-    }
 }
 
 // "name (N).ext" with the smallest free N from 2 upward.
@@ -263,7 +172,7 @@ std::string TNapisy::Tekst(TTypNapisow typ) const {
 }
 
 std::string TNapisy::Zakoduj(TTypNapisow aTypNapisow) const {
-    // The charset detector of the design, asked about an empty buffer, has no verdict: the
+    // A charset detector asked about an empty buffer has no verdict: the
     // intermediate encoding is UTF-8, the program's own, so nothing is lost before the target.
     std::string text = Tekst(aTypNapisow);
     std::string_view bom = ByteOrderMark(KodowanieNapisow);
@@ -305,7 +214,7 @@ fs::path TNapisy::SaveToFile(const std::string& aFileName, TTypNapisow aTypNapis
     std::string bytes = Zakoduj(aTypNapisow);
     mode_t mode = NewFileMode();
     if (NameExists(target)) {
-        ZdejmijAtrybuty(target);
+        ClearFileAttributes(target);
         struct stat st {};
         if (!rewriteFile)
             ::rename(target.c_str(),
@@ -313,7 +222,7 @@ fs::path TNapisy::SaveToFile(const std::string& aFileName, TTypNapisow aTypNapis
         else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = st.st_mode & 07777; // an overwritten file keeps its permissions
     }
-    ZapiszAtomowo(target, bytes, mode);
+    WriteFileAtomically(target, bytes, mode);
     FSubSavePath = aFileName;
     return target;
 }
@@ -334,10 +243,10 @@ fs::path TNapisy::SaveToFileOrginal(const std::string& aFileName) {
     std::string bytes = Utf8ToAnsi(FOrginal + "\r\n", AnsiCodePage());
     if (NameExists(target)) {
         fs::path numbered = WolnaNazwa(aFileName, ext);
-        ZdejmijAtrybuty(target);
+        ClearFileAttributes(target);
         ::rename(target.c_str(), numbered.c_str());
     }
-    ZapiszAtomowo(target, bytes, NewFileMode());
+    WriteFileAtomically(target, bytes, NewFileMode());
     FSubSavePath = aFileName;
     return target;
 }

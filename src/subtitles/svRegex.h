@@ -7,7 +7,7 @@
 
 namespace subvane {
 
-// Regular-expression options of the design (TPerlRegEx's names), combined as a bit set.
+// Regular-expression options, combined as a bit set.
 using TRegexOptions = unsigned;
 inline constexpr TRegexOptions preCaseLess = 1u;   // caseless
 inline constexpr TRegexOptions preMultiLine = 2u;  // "^" and "$" at line starts and ends
@@ -105,7 +105,7 @@ private:
 };
 
 // The text with every regular-expression metacharacter but "." escaped (the footer check takes the
-// service's domain with its dots unescaped, as the design writes it).
+// service's domain with its dots unescaped, as the footer pattern has always had it).
 std::string EscapeRegexKeepingDots(std::string_view text);
 
 } // namespace subvane

@@ -373,20 +373,20 @@ TEST_F(ThreadPool, CancellationOfPendingTasks) {
         std::map<std::string, std::string> outcomes;
         std::map<std::string, const TPoolTask*> submitted;
         // a (X, key "a"), b (X, no OnCancel), c (Y), d (Y, key "a" too)
-        struct Spec {
+        struct Submission {
             const char* name;
             const void* owner;
             const char* key;
             bool onCancel;
         };
-        for (const Spec& spec : {Spec{"a", X, "a", true}, Spec{"b", X, "b", false}, Spec{"c", Y, "c", true},
-                                 Spec{"d", Y, "a", true}}) {
-            auto task = std::make_unique<TTestTask>(spec.owner, spec.key);
-            const std::string name = spec.name;
+        for (const Submission& s : {Submission{"a", X, "a", true}, Submission{"b", X, "b", false},
+                                    Submission{"c", Y, "c", true}, Submission{"d", Y, "a", true}}) {
+            auto task = std::make_unique<TTestTask>(s.owner, s.key);
+            const std::string name = s.name;
             outcomes[name] = "";
             submitted[name] = task.get();
             task->SetOnDone([&outcomes, name](TPoolTask&) { outcomes[name] += "done"; });
-            if (spec.onCancel)
+            if (s.onCancel)
                 task->SetOnCancel([&outcomes, &submitted, name](TPoolTask& sender) {
                     EXPECT_EQ(&sender, submitted[name]);
                     outcomes[name] += "cancel";
@@ -422,14 +422,16 @@ TEST_F(ThreadPool, TaskSortingByPriority) {
         auto gate = AddBlocker();
         ASSERT_TRUE(DrainUntil([&] { return gate->Arrived() == 1; }));
         std::vector<std::string> order;
-        struct Spec {
+        struct Submission {
             const char* key;
             std::uint8_t priority;
         };
-        for (const Spec& spec : {Spec{"p1", 1}, Spec{"p5a", 5}, Spec{"p3", 3}, Spec{"p5b", 5}}) {
-            auto task = std::make_unique<TTestTask>(X, spec.key);
-            task->SetPriority(spec.priority);
-            task->SetOnStart([&order](TPoolTask& s) { order.push_back(static_cast<TTestTask&>(s).key); });
+        for (const Submission& s :
+             {Submission{"p1", 1}, Submission{"p5a", 5}, Submission{"p3", 3}, Submission{"p5b", 5}}) {
+            auto task = std::make_unique<TTestTask>(X, s.key);
+            task->SetPriority(s.priority);
+            task->SetOnStart(
+                [&order](TPoolTask& sender) { order.push_back(static_cast<TTestTask&>(sender).key); });
             manager->AddTask(std::move(task));
         }
         ASSERT_TRUE(DrainUntil([&] { return manager->TasksCountByOwner(X) == 4; }));

@@ -1,4 +1,4 @@
-// Part 3.3: language, vulgarity and author.
+// Language, vulgarity and author.
 #include "NapisyTestSupport.h"
 #include "subtitles/svTekst.h"
 
@@ -162,7 +162,7 @@ TEST_F(NapisyTest, AuthorIsTheFirstListedSignatureFromTheSecondUnitOn) {
     EXPECT_EQ(ustawiony.autor(), "nieznany");
 }
 
-// The quick search over all units agrees with the design's unit-by-unit walk.
+// The quick search over all units agrees with the plain unit-by-unit walk.
 TEST_F(NapisyTest, AuthorSearchAgreesWithTheWalkOnRandomDocuments) {
     const auto& lista = ListaTlumaczy();
     std::mt19937 random(7);

@@ -1,4 +1,4 @@
-// Part 3.1: decoding, line normalisation, format recognition, units and the clean-up steps.
+// Decoding, line normalisation, format recognition, units and the clean-up steps.
 #include "NapisyTestSupport.h"
 #include "platform/CodePage.h"
 #include "subtitles/md5.h"
@@ -409,7 +409,7 @@ TEST_F(NapisyTest, AMegabyteLineAndOtherLineBreaks) {
 namespace subvane {
 namespace {
 
-// The plain search the design describes: successive matches of the pattern through the whole text.
+// The plain search: successive matches of the pattern through the whole text.
 TDopasowania PlainSearch(const TPattern& pattern, std::string_view text) {
     TRegex regex(pattern.PatternStr, pattern.Options);
     TDopasowania found;

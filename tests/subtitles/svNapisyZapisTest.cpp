@@ -1,4 +1,4 @@
-// Part 3.2: generation in every format, the encodings and saving to files.
+// Generation in every format, the encodings and saving to files.
 #include "NapisyTestSupport.h"
 #include "platform/CodePage.h"
 #include "support/RunProgram.h"
