@@ -37,15 +37,33 @@ constexpr Switch kSwitches[] = {
     {"-kolejka", &TCommandLine::kolejka},
 };
 
-// Sets the switches found among `args`; true when there was any.
-bool MatchSwitches(const std::vector<std::string>& args, bool exact, TCommandLine& line) {
+bool IsHandleSwitch(const std::string& arg, bool exact) {
+    if (exact)
+        return arg.starts_with("-handle=");
+    auto eq = arg.find('=');
+    return eq != std::string::npos && EqualsNoCase(std::string_view(arg).substr(0, eq), "-handle");
+}
+
+// Sets the switches found among `args` and takes the first other argument from `targetFrom` on as
+// the target; true when there was any switch. (A switch is never the target: "napisy -pobierz
+// film.avi" means the film.)
+bool MatchSwitches(const std::vector<std::string>& args, bool exact, std::size_t targetFrom,
+                   TCommandLine& line) {
     bool any = false;
-    for (const auto& arg : args) {
+    bool targetFound = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool isSwitch = IsHandleSwitch(arg, exact);
         for (const auto& s : kSwitches) {
             if (exact ? arg == s.name : EqualsNoCase(arg, s.name)) {
                 line.*s.flag = true;
-                any = true;
+                isSwitch = true;
             }
+        }
+        any = any || isSwitch;
+        if (!isSwitch && !targetFound && i >= targetFrom) {
+            line.target = arg;
+            targetFound = true;
         }
     }
     return any;
@@ -62,15 +80,10 @@ void ApplyLoneTarget(bool onlyTarget, TCommandLine& line) {
 
 TCommandLine ParseOwnCommandLine(const std::vector<std::string>& args) {
     TCommandLine line;
-    if (args.empty())
-        return line;
-    line.target = args[0];
-    bool any = MatchSwitches(args, false, line);
+    bool any = MatchSwitches(args, false, 0, line);
     for (const auto& arg : args) {
-        auto eq = arg.find('=');
-        if (eq != std::string::npos && EqualsNoCase(std::string_view(arg).substr(0, eq), "-handle")) {
-            line.handle = HandleValue(std::string_view(arg).substr(eq + 1));
-            any = true;
+        if (IsHandleSwitch(arg, false)) {
+            line.handle = HandleValue(std::string_view(arg).substr(arg.find('=') + 1));
             break;
         }
     }
@@ -80,15 +93,11 @@ TCommandLine ParseOwnCommandLine(const std::vector<std::string>& args) {
 
 TCommandLine ParseForwardedCommandLine(const std::vector<std::string>& lines) {
     TCommandLine line;
-    if (lines.size() > 1)
-        line.target = lines[1];
-    bool any = MatchSwitches(lines, true, line);
-    for (const auto& arg : lines) {
-        if (arg.starts_with("-handle=")) {
+    // Line 0 is the sender's program path: examined for switches, never the target.
+    bool any = MatchSwitches(lines, true, 1, line);
+    for (const auto& arg : lines)
+        if (IsHandleSwitch(arg, true))
             line.handle = HandleValue(std::string_view(arg).substr(8));
-            any = true;
-        }
-    }
     ApplyLoneTarget(!any && lines.size() == 2, line);
     return line;
 }

@@ -11,7 +11,7 @@ namespace subvane {
 
 // What a command line of `napisy` asks for. The actions run in the order of the fields.
 struct TCommandLine {
-    std::string target; // the first argument: a video, a folder, or a text carrying a hash
+    std::string target; // the first argument that is no switch: a video, a folder, or a text carrying a hash
     bool komentarz = false;
     bool pobierz = false;                // also set by a lone existing file or folder
     bool pobierz_ang = false;            // wins over pobierz

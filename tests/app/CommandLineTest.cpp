@@ -34,6 +34,7 @@ TEST(CommandLine, OwnArgumentsMatchInAnyCase) {
         Expect want;
     } cases[] = {
         {{video, "-pobierz"}, {.pobierz = true}},
+        {{"-pobierz", video}, {.pobierz = true}}, // the switch first: the video is still the target
         {{video, "-POBIERZ"}, {.pobierz = true}},
         {{video, "-Pobierz_Ang", "-pobierz"}, {.pobierz = true, .pobierz_ang = true}},
         {{video, "-pobierz", "-HANDLE=123"}, {.pobierz = true, .handle = 123}},
@@ -51,6 +52,10 @@ TEST(CommandLine, OwnArgumentsMatchInAnyCase) {
     for (const auto& c : cases)
         Check(ParseOwnCommandLine(c.args), c.want, c.args.back());
     EXPECT_EQ(ParseOwnCommandLine({video, "-pobierz"}).target, video);
+    EXPECT_EQ(ParseOwnCommandLine({"-Pobierz", "-handle=5", video}).target, video);
+    EXPECT_EQ(ParseOwnCommandLine({"-kolejka"}).target, "");
+    EXPECT_EQ(ParseForwardedCommandLine({"/usr/bin/napisy", "-pobierz", video}).target, video);
+    EXPECT_EQ(ParseForwardedCommandLine({"/usr/bin/napisy", "-POBIERZ", video}).target, "-POBIERZ");
 }
 
 TEST(CommandLine, ForwardedLinesMatchExactly) {
