@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     auto cues = MakeCues(argc == 3 ? std::atoi(argv[2]) : 20000);
     auto write = [&](const char* name, const std::string& bytes) {
-        std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(folder / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::cout << (folder / name).string() << ' ' << bytes.size() << " B\n";
     };
     const std::string srt = AsSrt(cues);

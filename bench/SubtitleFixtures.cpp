@@ -8,12 +8,12 @@ namespace subvane::bench {
 namespace {
 
 const char* const kWords[] = {
-    "nie",      "wiem",     "czy",       "to",       "dobry",     "pomysł",   "ale",      "musimy",
-    "spróbować", "chodź",    "szybko",    "zanim",    "ktoś",      "zauważy",  "że",       "zniknęliśmy",
-    "gdzie",    "byłeś",    "całą",      "noc",      "źle",       "się",      "czuję",    "możesz",
-    "mi",       "pomóc",    "oczywiście", "przyjacielu", "jutro",  "pojedziemy", "nad",    "jezioro",
-    "żółw",     "gęś",      "łódź",      "ślimak",   "niedźwiedź", "zaśpiewaj", "piosenkę", "dla",
-    "mnie",     "proszę",   "dziękuję",  "bardzo",   "wszystko",  "będzie",   "dobrze",   "obiecuję",
+    "nie",       "wiem",   "czy",        "to",          "dobry",      "pomysł",     "ale",      "musimy",
+    "spróbować", "chodź",  "szybko",     "zanim",       "ktoś",       "zauważy",    "że",       "zniknęliśmy",
+    "gdzie",     "byłeś",  "całą",       "noc",         "źle",        "się",        "czuję",    "możesz",
+    "mi",        "pomóc",  "oczywiście", "przyjacielu", "jutro",      "pojedziemy", "nad",      "jezioro",
+    "żółw",      "gęś",    "łódź",       "ślimak",      "niedźwiedź", "zaśpiewaj",  "piosenkę", "dla",
+    "mnie",      "proszę", "dziękuję",   "bardzo",      "wszystko",   "będzie",     "dobrze",   "obiecuję",
 };
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 
@@ -66,8 +66,8 @@ std::vector<TCue> MakeCues(int count) {
 std::string AsSrt(const std::vector<TCue>& cues) {
     std::string out;
     for (std::size_t i = 0; i < cues.size(); ++i)
-        out += std::to_string(i + 1) + "\r\n" + Clock(cues[i].start, ',') + " --> " + Clock(cues[i].end, ',') +
-               "\r\n" + Joined(cues[i], "\r\n") + "\r\n\r\n";
+        out += std::to_string(i + 1) + "\r\n" + Clock(cues[i].start, ',') + " --> " +
+               Clock(cues[i].end, ',') + "\r\n" + Joined(cues[i], "\r\n") + "\r\n\r\n";
     return out;
 }
 

@@ -2,7 +2,6 @@
 // and a round trip of the fixture through every format, checked before the timings. Rates are of wall
 // time. Readers: bytes read; writers: bytes written (from the SubRip fixture).
 #include "SubtitleFixtures.h"
-
 #include "app/Settings.h"
 #include "subtitles/svNapisy.h"
 
@@ -108,7 +107,8 @@ bool RoundTripKeepsEveryCue() {
                 break;
             }
         }
-        std::cerr << "round trip through " << NazwaFormatu(c.typ) << ": " << (ok ? "every cue kept" : "FAILED") << '\n';
+        std::cerr << "round trip through " << NazwaFormatu(c.typ) << ": "
+                  << (ok ? "every cue kept" : "FAILED") << '\n';
     }
     return ok;
 }
@@ -131,10 +131,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("BM_Write/") + name + "/utf8").c_str(), BM_Write, typ,
                                      TKodowanieNapisow::UTF8)
             ->UseRealTime();
-    const std::pair<const char*, TKodowanieNapisow> encodings[] = {
-        {"ansi", TKodowanieNapisow::ANSI},   {"utf16le", TKodowanieNapisow::UTF16LE},
-        {"utf16be", TKodowanieNapisow::UTF16BE}, {"utf7", TKodowanieNapisow::UTF7},
-        {"ascii", TKodowanieNapisow::ASCII}};
+    const std::pair<const char*, TKodowanieNapisow> encodings[] = {{"ansi", TKodowanieNapisow::ANSI},
+                                                                   {"utf16le", TKodowanieNapisow::UTF16LE},
+                                                                   {"utf16be", TKodowanieNapisow::UTF16BE},
+                                                                   {"utf7", TKodowanieNapisow::UTF7},
+                                                                   {"ascii", TKodowanieNapisow::ASCII}};
     for (const auto& [name, encoding] : encodings)
         benchmark::RegisterBenchmark((std::string("BM_Write/srt/") + name).c_str(), BM_Write, tnSRT, encoding)
             ->UseRealTime();

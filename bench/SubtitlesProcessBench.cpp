@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <spawn.h>
@@ -66,13 +66,16 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = folder;
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1); // default settings for subvane
     const std::string srt = subvane::bench::AsSrt(subvane::bench::MakeCues(20000));
-    std::ofstream((dir / "big.srt"), std::ios::binary).write(srt.data(), static_cast<std::streamsize>(srt.size()));
+    std::ofstream((dir / "big.srt"), std::ios::binary)
+        .write(srt.data(), static_cast<std::streamsize>(srt.size()));
     const std::string big = (dir / "big.srt").string();
 
-    const std::vector<std::string> subvane = {SUBVANE_CLI, "convert", big, "--format", "srt", "--encoding", "utf8",
-                                              "--out", (dir / "out-subvane").string(), "--overwrite"};
-    const std::vector<std::string> ffmpeg = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", big,
-                                             (dir / "out-ffmpeg.srt").string()};
+    const std::vector<std::string> subvane = {SUBVANE_CLI,  "convert", big,
+                                              "--format",   "srt",     "--encoding",
+                                              "utf8",       "--out",   (dir / "out-subvane").string(),
+                                              "--overwrite"};
+    const std::vector<std::string> ffmpeg = {
+        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", big, (dir / "out-ffmpeg.srt").string()};
     Run run{};
     bool haveFfmpeg = RunOnce(ffmpeg, run);
     if (!RunOnce(subvane, run)) {
@@ -96,8 +99,8 @@ int main(int argc, char** argv) {
                 "subvane convert big.srt --format srt", Median(subvaneMs), subvaneRss,
                 subvaneRss * 1024.0 / static_cast<double>(srt.size()));
     if (!ffmpegMs.empty()) {
-        std::printf("%-44s median %8.2f ms  peak RSS %7ld kB\n", "ffmpeg -i big.srt out.srt", Median(ffmpegMs),
-                    ffmpegRss);
+        std::printf("%-44s median %8.2f ms  peak RSS %7ld kB\n", "ffmpeg -i big.srt out.srt",
+                    Median(ffmpegMs), ffmpegRss);
         std::printf("subvane is %.1f times faster than ffmpeg as a whole process\n",
                     Median(ffmpegMs) / Median(subvaneMs));
     } else {

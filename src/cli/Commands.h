@@ -9,6 +9,7 @@ using Args = std::vector<std::string>;
 
 // Each command takes the arguments after its name and returns the process exit status:
 // 0 done, 2 an error (explained on stderr). Commands that can partly succeed say so in their usage.
+int Get(const Args& args);
 int Hash(const Args& args);
 int Info(const Args& args);
 int Answer(const Args& args);

@@ -75,11 +75,16 @@ double ParseFps(const Parsed& parsed) {
 
 TTypNapisow FormatFromSetting(int value, TTypNapisow current) {
     switch (value) { // the download flow's mapping of "format_napisow"
-    case 1: return tnSRT;
-    case 2: return tnMDVD;
-    case 3: return tnMPL2;
-    case 4: return tnTMPLAYER;
-    default: return current;
+    case 1:
+        return tnSRT;
+    case 2:
+        return tnMDVD;
+    case 3:
+        return tnMPL2;
+    case 4:
+        return tnTMPLAYER;
+    default:
+        return current;
     }
 }
 
@@ -88,7 +93,9 @@ TTypNapisow FormatFromSetting(int value, TTypNapisow current) {
 int Convert(const Args& args) {
     Parsed parsed = ParseArgs(args, {"format", "encoding", "fps", "out"}, {"overwrite"});
     TNapisy napisy(ParseFps(parsed));
-    napisy.PokazKomunikat = [](const std::string& message) { std::cerr << "subvane convert: " << message << '\n'; };
+    napisy.PokazKomunikat = [](const std::string& message) {
+        std::cerr << "subvane convert: " << message << '\n';
+    };
     napisy.LoadFromFile(parsed.file);
 
     napisy.FileExtMDVD = Setting(ustawienia::rozszerzenieMicroDVD);
@@ -106,14 +113,15 @@ int Convert(const Args& args) {
             napisy.SetTypNapisowNew(f->second);
         }
     } else {
-        napisy.SetTypNapisowNew(FormatFromSetting(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
+        napisy.SetTypNapisowNew(
+            FormatFromSetting(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
     }
 
     if (auto it = parsed.options.find("encoding"); it != parsed.options.end()) {
         static const std::map<std::string, TKodowanieNapisow> encodings = {
-            {"ansi", TKodowanieNapisow::ANSI}, {"utf16le", TKodowanieNapisow::UTF16LE},
+            {"ansi", TKodowanieNapisow::ANSI},       {"utf16le", TKodowanieNapisow::UTF16LE},
             {"utf16be", TKodowanieNapisow::UTF16BE}, {"utf8", TKodowanieNapisow::UTF8},
-            {"utf7", TKodowanieNapisow::UTF7}, {"ascii", TKodowanieNapisow::ASCII}};
+            {"utf7", TKodowanieNapisow::UTF7},       {"ascii", TKodowanieNapisow::ASCII}};
         auto e = encodings.find(it->second);
         if (e == encodings.end())
             throw UsageError{"nieznane kodowanie: " + it->second};
@@ -130,7 +138,8 @@ int Convert(const Args& args) {
         if (p.has_extension())
             base = p.replace_extension().string();
     }
-    std::filesystem::path written = napisy.SaveToFile(base, napisy.TypNapisowNew(), parsed.options.count("overwrite") > 0);
+    std::filesystem::path written =
+        napisy.SaveToFile(base, napisy.TypNapisowNew(), parsed.options.count("overwrite") > 0);
     std::cout << written.string() << '\n';
     return 0;
 }

@@ -1,8 +1,7 @@
 // Part 3.3: language, vulgarity and author of a subtitle document, each computed once.
-#include "subtitles/svNapisy.h"
-
 #include "app/Settings.h"
 #include "platform/Paths.h"
+#include "subtitles/svNapisy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +30,8 @@ std::vector<std::string> TekstyOdDrugiej(const std::vector<TUNP>& units) {
 std::string CzytajListe(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("Nie można otworzyć pliku \"" + path.string() + "\": " + std::strerror(errno));
+        throw std::runtime_error("Nie można otworzyć pliku \"" + path.string() +
+                                 "\": " + std::strerror(errno));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw std::runtime_error("Nie można odczytać pliku \"" + path.string() + "\"");
@@ -63,7 +63,8 @@ bool ZwyklyFragment(std::string_view entry) {
 std::string SzukajPoKolei(const std::vector<std::string>& units, const std::vector<std::string>& lista) {
     std::vector<std::unique_ptr<TRegex>> wzorce;
     for (const auto& entry : lista)
-        wzorce.push_back(std::make_unique<TRegex>("\\b(" + entry + ")\\b", preCaseLess | preMultiLine, false));
+        wzorce.push_back(
+            std::make_unique<TRegex>("\\b(" + entry + ")\\b", preCaseLess | preMultiLine, false));
     for (const auto& text : units)
         for (std::size_t k = 0; k < lista.size(); ++k)
             if (wzorce[k]->Matches(text))
@@ -119,7 +120,8 @@ int TNapisy::wulgarnosc() {
         std::size_t V = 0;
         for (const auto& wzorzec : wzorce)
             V += wzorzec->CountMatches(subject);
-        double score = static_cast<double>(RoundHalfEven(static_cast<double>(V) / static_cast<double>(n) * 4000));
+        double score =
+            static_cast<double>(RoundHalfEven(static_cast<double>(V) / static_cast<double>(n) * 4000));
         S = score > 100 ? 100 : static_cast<int>(score);
         if (V == 1)
             S = std::max(S, 5);
@@ -157,7 +159,8 @@ const std::string& TNapisy::autor() {
         TRegex any("\\b(?:" + alternatives + ")\\b", preCaseLess | preMultiLine);
         const std::size_t at = any.Find(joined);
         if (at != std::string::npos) {
-            std::size_t unit = static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), at) - ends.begin());
+            std::size_t unit =
+                static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), at) - ends.begin());
             found = SzukajPoKolei({units[std::min(unit, units.size() - 1)]}, lista);
             if (found.empty())
                 found = SzukajPoKolei(units, lista);

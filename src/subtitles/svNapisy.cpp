@@ -17,8 +17,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace subvane {
@@ -139,7 +139,8 @@ std::vector<std::uint32_t> LineStarts(std::string_view text) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8)
         for (std::uint64_t lf = BytesEqual(Word(text.data() + i), '\n'); lf; lf &= lf - 1)
-            starts.push_back(static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(lf)) / 8 + 1));
+            starts.push_back(
+                static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(lf)) / 8 + 1));
     for (; i < n; ++i)
         if (text[i] == '\n')
             starts.push_back(static_cast<std::uint32_t>(i + 1));
@@ -162,16 +163,19 @@ std::vector<std::uint32_t> LineStarts(std::string_view text) {
     });
     if (starts.size() > lineFeeds) {
         std::sort(starts.begin() + static_cast<std::ptrdiff_t>(lineFeeds), starts.end());
-        std::inplace_merge(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(lineFeeds), starts.end());
+        std::inplace_merge(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(lineFeeds),
+                           starts.end());
     }
     return starts;
 }
 
 // True when "^" in multi-line mode matches at `at` of a normalised text (see LineStarts).
 bool PoczatekLinii(std::string_view t, std::size_t at) {
-    auto before = [&](std::string_view s) { return at >= s.size() && t.substr(at - s.size(), s.size()) == s; };
-    return at == 0 || before("\n") || before("\v") || before("\f") || before("\xC2\x85") || before("\xE2\x80\xA8") ||
-           before("\xE2\x80\xA9");
+    auto before = [&](std::string_view s) {
+        return at >= s.size() && t.substr(at - s.size(), s.size()) == s;
+    };
+    return at == 0 || before("\n") || before("\v") || before("\f") || before("\xC2\x85") ||
+           before("\xE2\x80\xA8") || before("\xE2\x80\xA9");
 }
 
 // A quick test that every match of a "^"-led recogniser passes at its start, read off the pattern's
@@ -204,7 +208,8 @@ namespace napisy_detail {
 
 // Every match of one recogniser, counted as successive non-overlapping matches from the start, with
 // the offsets of all its groups.
-TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vector<std::uint32_t>& lineStarts) {
+TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text,
+                     std::vector<std::uint32_t>& lineStarts) {
     const TRegex regex(recogniser.PatternStr, recogniser.Options);
     const std::string_view pattern = recogniser.PatternStr;
     TDopasowania found;
@@ -227,7 +232,8 @@ TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vec
         //
         // The time line is matched without the lazy text group; its groups can match in one way only
         // (each is followed by a character it cannot take), so greedy quantifiers find the same, quicker.
-        TRegex naglowek(pattern.substr(0, pattern.size() - kOgonSRT.size()), recogniser.Options & ~preUnGreedy);
+        TRegex naglowek(pattern.substr(0, pattern.size() - kOgonSRT.size()),
+                        recogniser.Options & ~preUnGreedy);
         if (lineStarts.empty())
             lineStarts = LineStarts(text);
         std::size_t end = 0;
@@ -250,7 +256,8 @@ TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text, std::vec
                 break;
             for (int g = 0; g < 9; ++g) {
                 found.offsets.push_back(static_cast<std::uint32_t>(g == 0 ? m.Begin(0) : m.Begin(g)));
-                found.offsets.push_back(static_cast<std::uint32_t>(g == 0 ? stop + 4 : std::max(m.Begin(g), m.End(g))));
+                found.offsets.push_back(
+                    static_cast<std::uint32_t>(g == 0 ? stop + 4 : std::max(m.Begin(g), m.End(g))));
             }
             found.offsets.push_back(static_cast<std::uint32_t>(tekst));
             found.offsets.push_back(static_cast<std::uint32_t>(stop));
@@ -340,11 +347,16 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 const char* NazwaFormatu(TTypNapisow typ) {
     switch (typ) {
-    case tnMDVD: return "MicroDVD";
-    case tnMPL2: return "MPL2";
-    case tnSRT: return "SRT";
-    case tnTMPLAYER: return "TMPlayer";
-    default: return "Nieznany";
+    case tnMDVD:
+        return "MicroDVD";
+    case tnMPL2:
+        return "MPL2";
+    case tnSRT:
+        return "SRT";
+    case tnTMPLAYER:
+        return "TMPlayer";
+    default:
+        return "Nieznany";
     }
 }
 
@@ -353,10 +365,11 @@ TNapisy::TNapisy(double aFPS) : FFPS(aFPS), FFPS_new(aFPS) {
     FPatterns.emplace_back(tnMPL2, "^\\[([0-9]+)\\]\\[([0-9]*)\\]([^\\n\\r]*)", preCaseLess | preMultiLine);
     FPatterns.emplace_back(tnTMPLAYER, "^([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})[:;= ]([^\\n\\r]*)",
                            preCaseLess | preMultiLine);
-    FPatterns.emplace_back(tnSRT,
-                           "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> "
-                           "([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}",
-                           preCaseLess | preMultiLine | preSingleLine | preUnGreedy);
+    FPatterns.emplace_back(
+        tnSRT,
+        "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> "
+        "([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}",
+        preCaseLess | preMultiLine | preSingleLine | preUnGreedy);
 }
 
 void TNapisy::LoadFromFile(const std::filesystem::path& FileName) {
@@ -483,11 +496,14 @@ void TNapisy::ReadUnits(const TDopasowania& found) {
             FUNP.emplace_back(num(3) * 1000 + num(2) * 60000 + num(1) * 3600000, 0, std::string(group(4)));
             break;
         case tnSRT: {
-            auto time = [&](int g) { return (num(g) * 3600 + num(g + 1) * 60 + num(g + 2)) * 1000 + num(g + 3); };
+            auto time = [&](int g) {
+                return (num(g) * 3600 + num(g + 1) * 60 + num(g + 2)) * 1000 + num(g + 3);
+            };
             FUNP.emplace_back(time(1), time(5), std::string(group(9)));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }

@@ -1,10 +1,9 @@
 // Part 3.2: the document written in a format and an encoding, into a stream or a file.
+#include "app/Settings.h"
 #include "subtitles/svNapisy.h"
 
-#include "app/Settings.h"
-
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
@@ -44,7 +43,8 @@ char* PutPadded(char* p, std::int64_t value, int width) {
         *p++ = static_cast<char>('0' + value % 10);
         return p;
     }
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
     if (value < 0)
@@ -153,8 +153,10 @@ void ZdejmijAtrybuty(const fs::path& path) {
     while (start < content.size()) {
         std::size_t end = content.find('\n', start);
         std::size_t next = end == std::string::npos ? content.size() : end + 1;
-        std::string_view line(content.data() + start, (end == std::string::npos ? content.size() : end) - start);
-        if (line == name || (line.size() == name.size() + 1 && line.ends_with('\r') && line.starts_with(name)))
+        std::string_view line(content.data() + start,
+                              (end == std::string::npos ? content.size() : end) - start);
+        if (line == name ||
+            (line.size() == name.size() + 1 && line.ends_with('\r') && line.starts_with(name)))
             removed = true;
         else
             kept.append(content, start, next - start);
@@ -242,7 +244,8 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
             out.append("\r\n");
         }
         break;
-    default: return FOrginal;
+    default:
+        return FOrginal;
     }
     return out;
 }
@@ -283,11 +286,16 @@ void TNapisy::SaveToStream(std::ostream& Stream, TTypNapisow aTypNapisow) const 
 const std::string& TNapisy::RozszerzenieZapisu() const {
     static const std::string txt = "txt";
     switch (FTypNapisowNew) {
-    case tnMDVD: return FileExtMDVD;
-    case tnMPL2: return FileExtMPL2;
-    case tnSRT: return FileExtSRT;
-    case tnTMPLAYER: return FileExtTMPlayer;
-    default: return txt;
+    case tnMDVD:
+        return FileExtMDVD;
+    case tnMPL2:
+        return FileExtMPL2;
+    case tnSRT:
+        return FileExtSRT;
+    case tnTMPLAYER:
+        return FileExtTMPlayer;
+    default:
+        return txt;
     }
 }
 
@@ -300,7 +308,8 @@ fs::path TNapisy::SaveToFile(const std::string& aFileName, TTypNapisow aTypNapis
         ZdejmijAtrybuty(target);
         struct stat st {};
         if (!rewriteFile)
-            ::rename(target.c_str(), WolnaNazwa(aFileName, ext).c_str()); // a failure leaves it to be replaced
+            ::rename(target.c_str(),
+                     WolnaNazwa(aFileName, ext).c_str()); // a failure leaves it to be replaced
         else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = st.st_mode & 07777; // an overwritten file keeps its permissions
     }

@@ -2,7 +2,6 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
-
 #include <stdexcept>
 
 namespace subvane {
@@ -12,10 +11,16 @@ namespace {
 constexpr std::uint32_t kMatchLimit = 50'000'000;
 constexpr std::size_t kJitStackBytes = 4u << 20;
 
-pcre2_code* Code(void* p) { return static_cast<pcre2_code*>(p); }
-pcre2_match_data* Data(void* p) { return static_cast<pcre2_match_data*>(p); }
+pcre2_code* Code(void* p) {
+    return static_cast<pcre2_code*>(p);
+}
+pcre2_match_data* Data(void* p) {
+    return static_cast<pcre2_match_data*>(p);
+}
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 } // namespace
 
@@ -86,8 +91,9 @@ bool TRegex::Next(std::string_view subject, std::size_t& offset, bool& checked, 
     std::uint32_t flags = checked ? PCRE2_NO_UTF_CHECK : 0;
     // A checked subject on JIT code goes straight to the JIT, past pcre2_match's own checks.
     auto run = (checked && (anchored ? anchoredJit_ : jitCompiled_)) ? pcre2_jit_match : pcre2_match;
-    int rc = run(Code(anchored ? anchored_ : code_), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                   offset, flags, Data(matchData_), static_cast<pcre2_match_context*>(matchContext_));
+    int rc =
+        run(Code(anchored ? anchored_ : code_), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+            offset, flags, Data(matchData_), static_cast<pcre2_match_context*>(matchContext_));
     checked = true;
     if (rc < 0)
         return false; // no match, ill-formed UTF-8 or a limit: the walk ends here

@@ -65,7 +65,8 @@ public:
     }
 
     std::size_t CountMatches(std::string_view subject, bool validUtf8 = false) const {
-        return ForEachMatch(subject, [](const TMatch&) {}, validUtf8);
+        return ForEachMatch(
+            subject, [](const TMatch&) {}, validUtf8);
     }
 
     // Offset of the first match, or npos.
@@ -86,7 +87,8 @@ public:
     int GroupCount() const;
 
 private:
-    bool Next(std::string_view subject, std::size_t& offset, bool& checked, bool anchored, TMatch& match) const;
+    bool Next(std::string_view subject, std::size_t& offset, bool& checked, bool anchored,
+              TMatch& match) const;
     static void* Compile(std::string_view pattern, std::uint32_t flags);
 
     std::string pattern_;

@@ -2,8 +2,6 @@
 
 #include "platform/CodePage.h"
 
-#include <utf8proc.h>
-
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utf8proc.h>
 
 namespace subvane {
 namespace {
@@ -147,7 +146,7 @@ std::string EncodeUtf16(std::string_view utf8, bool bigEndian) {
 struct TByteTable {
     bool singleByte = false;
     bool asciiIdentity = false;                     // bytes below 0x80 are ASCII
-    std::array<std::string, 256> toUtf8;           // the UTF-8 form of every byte
+    std::array<std::string, 256> toUtf8;            // the UTF-8 form of every byte
     std::unordered_map<char32_t, char> fromUnicode; // every character the code page holds
 };
 
@@ -182,7 +181,8 @@ std::unique_ptr<TByteTable> MakeByteTable(const std::string& codePage) {
     table->singleByte = ok && table->fromUnicode.size() > 128;
     table->asciiIdentity = table->singleByte;
     for (int b = 0; b < 0x80; ++b)
-        table->asciiIdentity = table->asciiIdentity && table->toUtf8[b] == std::string(1, static_cast<char>(b));
+        table->asciiIdentity =
+            table->asciiIdentity && table->toUtf8[b] == std::string(1, static_cast<char>(b));
     return table;
 }
 
@@ -199,28 +199,42 @@ const TByteTable& ByteTable(const std::string& codePage) {
 // Base letters of the Latin letters with diacritics that Unicode does not decompose.
 char FoldUndecomposable(char32_t cp) {
     switch (cp) {
-    case U'ł': return 'l';
-    case U'Ł': return 'L';
-    case U'đ': return 'd';
-    case U'Đ': return 'D';
-    case U'ø': return 'o';
-    case U'Ø': return 'O';
-    case U'ħ': return 'h';
-    case U'Ħ': return 'H';
-    case U'ı': return 'i';
-    case U'ŧ': return 't';
-    case U'Ŧ': return 'T';
-    case U'ŀ': return 'l';
-    case U'Ŀ': return 'L';
-    default: return '?';
+    case U'ł':
+        return 'l';
+    case U'Ł':
+        return 'L';
+    case U'đ':
+        return 'd';
+    case U'Đ':
+        return 'D';
+    case U'ø':
+        return 'o';
+    case U'Ø':
+        return 'O';
+    case U'ħ':
+        return 'h';
+    case U'Ħ':
+        return 'H';
+    case U'ı':
+        return 'i';
+    case U'ŧ':
+        return 't';
+    case U'Ŧ':
+        return 'T';
+    case U'ŀ':
+        return 'l';
+    case U'Ŀ':
+        return 'L';
+    default:
+        return '?';
     }
 }
 
 char FoldCodePoint(char32_t cp) {
     utf8proc_int32_t parts[8];
     int last = 0;
-    utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), parts, 8,
-                                                 UTF8PROC_DECOMPOSE, &last);
+    utf8proc_ssize_t n =
+        utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), parts, 8, UTF8PROC_DECOMPOSE, &last);
     if (n >= 2 && parts[0] > 0 && parts[0] < 0x80 &&
         ((parts[0] >= 'a' && parts[0] <= 'z') || (parts[0] >= 'A' && parts[0] <= 'Z'))) {
         bool marksOnly = true;
@@ -324,10 +338,14 @@ std::string DecodeText(std::string_view bytes, const std::string& ansiCodePage) 
 
 std::string_view ByteOrderMark(TKodowanieNapisow encoding) {
     switch (encoding) {
-    case TKodowanieNapisow::UTF8: return kBomUtf8;
-    case TKodowanieNapisow::UTF16LE: return kBomUtf16LE;
-    case TKodowanieNapisow::UTF16BE: return kBomUtf16BE;
-    default: return {};
+    case TKodowanieNapisow::UTF8:
+        return kBomUtf8;
+    case TKodowanieNapisow::UTF16LE:
+        return kBomUtf16LE;
+    case TKodowanieNapisow::UTF16BE:
+        return kBomUtf16BE;
+    default:
+        return {};
     }
 }
 
@@ -351,15 +369,20 @@ std::string FoldToAscii(std::string_view utf8) {
 
 std::string EncodeText(std::string_view utf8, TKodowanieNapisow encoding, const std::string& ansiCodePage) {
     switch (encoding) {
-    case TKodowanieNapisow::ANSI: return Utf8ToAnsi(utf8, ansiCodePage);
-    case TKodowanieNapisow::UTF16LE: return EncodeUtf16(utf8, false);
-    case TKodowanieNapisow::UTF16BE: return EncodeUtf16(utf8, true);
+    case TKodowanieNapisow::ANSI:
+        return Utf8ToAnsi(utf8, ansiCodePage);
+    case TKodowanieNapisow::UTF16LE:
+        return EncodeUtf16(utf8, false);
+    case TKodowanieNapisow::UTF16BE:
+        return EncodeUtf16(utf8, true);
     case TKodowanieNapisow::UTF8: {
         bool multiByte = false;
         return CheckUtf8(utf8, multiByte) ? std::string(utf8) : SanitizeUtf8(utf8);
     }
-    case TKodowanieNapisow::UTF7: return FromUtf8(utf8, "UTF-7");
-    case TKodowanieNapisow::ASCII: return FoldToAscii(utf8);
+    case TKodowanieNapisow::UTF7:
+        return FromUtf8(utf8, "UTF-7");
+    case TKodowanieNapisow::ASCII:
+        return FoldToAscii(utf8);
     }
     return FoldToAscii(utf8);
 }

@@ -1,5 +1,8 @@
 #include "ui/MovieFileSearch.h"
 
+#include "app/VideoExtensions.h"
+#include "platform/FileSearcher.h"
+
 #include <filesystem>
 
 namespace subvane {
@@ -13,6 +16,23 @@ bool FilmDoPobrania(const std::string& videoPath, bool allVideos) {
         if (std::filesystem::exists(path.replace_extension(ext), ec))
             return false;
     return true;
+}
+
+void SzukajFilmow(const std::string& folder, bool allVideos, const std::function<void(const std::string&)>& found,
+                  const std::atomic<bool>* stop) {
+    TFileSearcher searcher;
+    for (auto ext : kVideoExtensions)
+        searcher.AddWantedExt(std::string(ext));
+    searcher.Pathes = {folder};
+    searcher.OnCurrentDirChange = [&](const std::string&) {
+        if (stop && *stop)
+            searcher.KoniecIBomba = true;
+    };
+    searcher.OnFileFind = [&](const std::string& video) {
+        if (FilmDoPobrania(video, allVideos))
+            found(video);
+    };
+    searcher.StartScan();
 }
 
 } // namespace subvane

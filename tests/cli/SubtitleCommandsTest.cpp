@@ -35,7 +35,8 @@ TEST_F(SubtitleCommands, ConvertWritesEachFormatAndPrintsThePath) {
     auto r = Subvane({"convert", film, "--format", "mdvd", "--encoding", "utf8", "--fps", "25"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, (dir / "film.txt").string() + "\n");
-    EXPECT_TRUE(ReadFile(dir / "film.txt").starts_with("\xEF\xBB\xBF{1}{1}25\r\n{200}{299}www.subvane.example"));
+    EXPECT_TRUE(
+        ReadFile(dir / "film.txt").starts_with("\xEF\xBB\xBF{1}{1}25\r\n{200}{299}www.subvane.example"));
 
     r = Subvane({"convert", film, "--format=mpl2", "--encoding=ascii", "--out", (dir / "inny").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -84,10 +85,12 @@ TEST_F(SubtitleCommands, AnalyzePrintsTheFacts) {
                      "language: polski\n"
                      "author: szybki\\_bazant\n"
                      "vulgarity: 0\n"
-                     "hash: " + md5 + "\n");
+                     "hash: " +
+                         md5 + "\n");
     r = Subvane({"analyze", kSamples + "/unknown.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("format: Nieznany\nunits: 0\nduration: 00:00:00\nlanguage: nieznany\n")) << r.out;
+    EXPECT_TRUE(r.out.starts_with("format: Nieznany\nunits: 0\nduration: 00:00:00\nlanguage: nieznany\n"))
+        << r.out;
 }
 
 TEST_F(SubtitleCommands, BadCommandLinesAndFiles) {

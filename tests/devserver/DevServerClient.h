@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devserver/DevServerProcess.h"
+#include "support/DevServerProcess.h"
 #include "devserver/Json.h"
 #include "devserver/XmlQuery.h"
 #include "platform/HttpClient.h"

@@ -1,6 +1,5 @@
 // Part 3.3: language, vulgarity and author.
 #include "NapisyTestSupport.h"
-
 #include "subtitles/svTekst.h"
 
 #include <random>
@@ -17,7 +16,8 @@ using test::WriteFile;
 std::string Jednostki(const std::vector<std::string>& texts) {
     std::string out;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        out += "[" + std::to_string(10 * i + 10) + "][" + std::to_string(10 * i + 15) + "]" + texts[i] + "\r\n";
+        out +=
+            "[" + std::to_string(10 * i + 10) + "][" + std::to_string(10 * i + 15) + "]" + texts[i] + "\r\n";
     return out;
 }
 
@@ -35,14 +35,14 @@ TEST_F(NapisyTest, LanguageThresholds) {
         return t;
     };
     const Case cases[] = {
-        {with({"you and they", "The end", "she is", "ok"}), "angielski"},         // 5 > 4
-        {with({"you and they", "The end", "she"}), "nieznany"},                   // 4 = T
-        {with({"there theme yours", "Isn't", "you", "ok"}), "nieznany"},          // whole words only: isn, you
-        {with({"ąćęłóż", "źśńą", "ę"}), "polski"},                               // 11 > 10
-        {with({"ąćęłóż", "źśńą", "you"}), "nieznany"},                            // 10 and few English words
-        {with({"ąćęłóż", "źśńąę", "you are the one, she is"}), "polski"},         // Polish wins
-        {with({"ĄĆĘŁÓŻŹŚŃĄĆ"}), "polski"},                                        // lowered first
-        {{"you are the one, she is, they must", "x", "y"}, "nieznany"},           // the first unit does not count
+        {with({"you and they", "The end", "she is", "ok"}), "angielski"}, // 5 > 4
+        {with({"you and they", "The end", "she"}), "nieznany"},           // 4 = T
+        {with({"there theme yours", "Isn't", "you", "ok"}), "nieznany"},  // whole words only: isn, you
+        {with({"ąćęłóż", "źśńą", "ę"}), "polski"},                        // 11 > 10
+        {with({"ąćęłóż", "źśńą", "you"}), "nieznany"},                    // 10 and few English words
+        {with({"ąćęłóż", "źśńąę", "you are the one, she is"}), "polski"}, // Polish wins
+        {with({"ĄĆĘŁÓŻŹŚŃĄĆ"}), "polski"},                                // lowered first
+        {{"you are the one, she is, they must", "x", "y"}, "nieznany"},   // the first unit does not count
     };
     for (const auto& c : cases) {
         TNapisy napisy(25);
@@ -88,8 +88,8 @@ TEST_F(WulgarnoscTest, ScoreAndItsFloors) {
     std::vector<std::string> dziesiec(10, "ok");
     dziesiec[3] = "kurwa";
     EXPECT_EQ(Wynik("kurw[a-ząćęłńóśźż]*", dziesiec), 100); // 400 cut to 100
-    EXPECT_EQ(Wynik("kurwy", dziesiec), 0);                  // whole words only
-    EXPECT_EQ(Wynik("a\r\n\r\nb", dziesiec), 100);            // an empty line matches at every word boundary
+    EXPECT_EQ(Wynik("kurwy", dziesiec), 0);                 // whole words only
+    EXPECT_EQ(Wynik("a\r\n\r\nb", dziesiec), 100);          // an empty line matches at every word boundary
     // The list's encoding: a mark decides, without one the ANSI code page.
     EXPECT_EQ(Wynik("\xEF\xBB\xBFgówno", {"a", "gówno"}), 100);
     EXPECT_EQ(Wynik("g\xF3wno", {"a", "gówno"}), 100);
@@ -116,7 +116,8 @@ TEST_F(NapisyTest, TheInstalledWordList) {
     Wczytaj(napisy, Jednostki({"a", "Ty chuju!", "What the fuck", "zwykłe zdanie", "i jeszcze jedno"}));
     EXPECT_EQ(napisy.wulgarnosc(), 100);
     // The list: lower case, no empty line, each line a regular expression.
-    std::ifstream in(std::filesystem::path(SUBVANE_SOURCE_DIR) / "resources" / "wulgaryzmy.txt", std::ios::binary);
+    std::ifstream in(std::filesystem::path(SUBVANE_SOURCE_DIR) / "resources" / "wulgaryzmy.txt",
+                     std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(bytes.starts_with(kBomUtf8));
     auto lines = napisy_detail::SplitLines(std::string_view(bytes).substr(3));
@@ -133,8 +134,8 @@ TEST_F(NapisyTest, AuthorIsTheFirstListedSignatureFromTheSecondUnitOn) {
     ASSERT_GE(lista.size(), 20u);
     for (const auto& entry : lista) // each entry is a pattern in the form the list promises
         EXPECT_NO_THROW(TRegex("\\b(" + entry + ")\\b", preCaseLess | preMultiLine)) << entry;
-    const std::string& pierwszy = lista[0];  // fioletowy\_jez
-    const std::string& drugi = lista[1];     // cichy\_kret
+    const std::string& pierwszy = lista[0]; // fioletowy\_jez
+    const std::string& drugi = lista[1];    // cichy\_kret
     ASSERT_EQ(pierwszy, "fioletowy\\_jez");
     ASSERT_EQ(drugi, "cichy\\_kret");
 
@@ -143,12 +144,12 @@ TEST_F(NapisyTest, AuthorIsTheFirstListedSignatureFromTheSecondUnitOn) {
         std::string autor;
     };
     const Case cases[] = {
-        {{"Napisy: fioletowy_jez", "a", "b"}, ""},                                  // the first unit is skipped
-        {{"a", "b", "Tłumaczył CICHY_KRET", "fioletowy_jez"}, drugi},               // the first unit that names one
-        {{"a", "cichy_kret i fioletowy_jez"}, pierwszy},                            // in a unit, list order
-        {{"a", "xcichy_kret"}, ""},                                                 // whole words only
-        {{"a", "b", "Synchro: Pan_Sekunda"}, "synchro\\: pan\\_sekunda"},           // escapes kept
-        {{"a", "Przełożyła WĘDROWNA_JASKÓŁKA"}, "wędrowna\\_jaskółka"},           // lower-cased first
+        {{"Napisy: fioletowy_jez", "a", "b"}, ""},                        // the first unit is skipped
+        {{"a", "b", "Tłumaczył CICHY_KRET", "fioletowy_jez"}, drugi},     // the first unit that names one
+        {{"a", "cichy_kret i fioletowy_jez"}, pierwszy},                  // in a unit, list order
+        {{"a", "xcichy_kret"}, ""},                                       // whole words only
+        {{"a", "b", "Synchro: Pan_Sekunda"}, "synchro\\: pan\\_sekunda"}, // escapes kept
+        {{"a", "Przełożyła WĘDROWNA_JASKÓŁKA"}, "wędrowna\\_jaskółka"},   // lower-cased first
     };
     for (const auto& c : cases) {
         TNapisy napisy(25);
@@ -165,8 +166,9 @@ TEST_F(NapisyTest, AuthorIsTheFirstListedSignatureFromTheSecondUnitOn) {
 TEST_F(NapisyTest, AuthorSearchAgreesWithTheWalkOnRandomDocuments) {
     const auto& lista = ListaTlumaczy();
     std::mt19937 random(7);
-    const std::vector<std::string> pieces = {"ala", " ", "\r\n", "_", "kret", "cichy", "cichy_kret", "|",
-                                             "żółty_żuraw", "jez", "fioletowy_", "ostatni_kadr", ".", "x"};
+    const std::vector<std::string> pieces = {
+        "ala", " ",           "\r\n", "_",          "kret",         "cichy", "cichy_kret",
+        "|",   "żółty_żuraw", "jez",  "fioletowy_", "ostatni_kadr", ".",     "x"};
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> texts;
         for (int u = 0; u < 6; ++u) {

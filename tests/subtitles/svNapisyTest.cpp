@@ -1,6 +1,5 @@
 // Part 3.1: decoding, line normalisation, format recognition, units and the clean-up steps.
 #include "NapisyTestSupport.h"
-
 #include "platform/CodePage.h"
 #include "subtitles/md5.h"
 
@@ -31,9 +30,10 @@ TEST_F(NapisyTest, NewDocumentIsEmptyAndUnknown) {
     EXPECT_EQ(napisy.czas_trwania_sformatowany(), "00:00:00");
     ASSERT_EQ(napisy.Patterns().size(), 4u);
     EXPECT_EQ(napisy.Patterns()[0].TypNapisow, tnMDVD);
-    EXPECT_EQ(napisy.Patterns()[3].PatternStr,
-              "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> ([0-9]{1,2}):([0-9]{1,2}):"
-              "([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}");
+    EXPECT_EQ(
+        napisy.Patterns()[3].PatternStr,
+        "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> ([0-9]{1,2}):([0-9]{1,2}):"
+        "([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}");
     EXPECT_EQ(napisy.Patterns()[3].Options, preCaseLess | preMultiLine | preSingleLine | preUnGreedy);
 }
 
@@ -64,7 +64,7 @@ TEST_F(NapisyTest, EveryFixtureReadsTheSameSubtitles) {
         TTypNapisow typ;
         int secondStart; // the second unit's start in ms (the format's resolution)
     };
-    const Case cases[] = {{"sample.srt", tnSRT, 15000},        {"sample-cp1250.srt", tnSRT, 15000},
+    const Case cases[] = {{"sample.srt", tnSRT, 15000},         {"sample-cp1250.srt", tnSRT, 15000},
                           {"sample-utf16le.srt", tnSRT, 15000}, {"sample-mdvd.txt", tnMDVD, 15000},
                           {"sample-mpl2.txt", tnMPL2, 15000},   {"sample-tmplayer.txt", tnTMPLAYER, 15000}};
     for (const auto& c : cases) {
@@ -165,7 +165,8 @@ TEST_F(NapisyTest, LineBreaksOfAnyKindReadAlike) {
 
 TEST_F(NapisyTest, SubRipLastBlockNeedsAnEmptyLineAfterIt) {
     TNapisy napisy(25);
-    Wczytaj(napisy, "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nB\r\n");
+    Wczytaj(napisy,
+            "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nB\r\n");
     ASSERT_EQ(napisy.UNP().size(), 1u);
     EXPECT_EQ(napisy.UNP()[0].Napis, "A");
     // hours, minutes, seconds and milliseconds of one or two and one to three digits
@@ -232,8 +233,8 @@ TEST_F(NapisyTest, MissingEndsAreCompletedFromTheTextLength) {
     TNapisy polskie(25);
     Wczytaj(polskie, "[10][]" + std::string(30, ' ').replace(0, 30, "ąąąąąąąąąąąąąąąąąąąąąąąąąąąąąą") +
                          "\r\n[100][]" + std::string(15, 'x') + "\xF0\x9F\x98\x80\r\n");
-    EXPECT_EQ(polskie.UNP()[0].Konc, 1000 + 2000);        // 30 letters, 60 bytes
-    EXPECT_EQ(polskie.UNP()[1].Konc, 10000 + 1133);       // 17 code units: round(1133.3)
+    EXPECT_EQ(polskie.UNP()[0].Konc, 1000 + 2000);  // 30 letters, 60 bytes
+    EXPECT_EQ(polskie.UNP()[1].Konc, 10000 + 1133); // 17 code units: round(1133.3)
 }
 
 TEST_F(NapisyTest, TmPlayerSeparatorsAndStarts) {
@@ -311,7 +312,8 @@ TEST_F(NapisyTest, OpeningFooterInTheFirstGap) {
     std::string text;
     for (int i = 0; i < 12; ++i) {
         int start = i < 6 ? 10 + 10 * i : 110 + 10 * (i - 6);
-        text += "[" + std::to_string(start) + "][" + std::to_string(start + 5) + "]N" + std::to_string(i) + "\r\n";
+        text += "[" + std::to_string(start) + "][" + std::to_string(start + 5) + "]N" + std::to_string(i) +
+                "\r\n";
     }
     TNapisy napisy(25);
     Wczytaj(napisy, text);
@@ -348,8 +350,8 @@ TEST_F(NapisyTest, TextWithTheFooterGetsNoOtherAndTheDomainIsTheSettings) {
     TNapisy inna(25);
     Wczytaj(inna, Mpl2Lines(11, 1000) + "[200][230]www.subvane.example - nowa jakość napisów.\r\n");
     ASSERT_EQ(inna.UNP().size(), 14u); // another service's footer does not count: opening and closing ones
-    EXPECT_EQ(inna.UNP().back().Napis,
-              "https://napisy.test - nowa jakość napisów.|Napisy zostały specjalnie dopasowane do Twojej wersji filmu.");
+    EXPECT_EQ(inna.UNP().back().Napis, "https://napisy.test - nowa jakość napisów.|Napisy zostały specjalnie "
+                                       "dopasowane do Twojej wersji filmu.");
     EXPECT_TRUE(inna.StopkaIstnieje());
     TNapisy kropka(25); // the domain's dot matches any character
     Wczytaj(kropka, Mpl2Lines(11, 1000) + "[200][230]NAPISYXTEST nowa jakość napisów\r\n");
@@ -387,10 +389,12 @@ TEST_F(NapisyTest, AMegabyteLineAndOtherLineBreaks) {
     EXPECT_EQ(napisy.UNP()[0].Napis.size(), 1u << 20);
     // A vertical tab, form feed, NEL, LS and PS start lines for "^" as well (any-newline convention).
     TNapisy inne(25);
-    Wczytaj(inne, "[10][20]a\v[30][40]b\f[50][60]c\xC2\x85[70][80]d\xE2\x80\xA8[90][95]e\xE2\x80\xA9[99][99]f\r\n");
+    Wczytaj(inne,
+            "[10][20]a\v[30][40]b\f[50][60]c\xC2\x85[70][80]d\xE2\x80\xA8[90][95]e\xE2\x80\xA9[99][99]f\r\n");
     EXPECT_EQ(inne.TypNapisow(), tnMPL2);
     EXPECT_EQ(inne.UNP().size(), 1u); // "[^\n\r]*" runs over them: one match takes the line
-    EXPECT_EQ(inne.UNP()[0].Napis, "a\v[30][40]b\f[50][60]c\xC2\x85[70][80]d\xE2\x80\xA8[90][95]e\xE2\x80\xA9[99][99]f");
+    EXPECT_EQ(inne.UNP()[0].Napis,
+              "a\v[30][40]b\f[50][60]c\xC2\x85[70][80]d\xE2\x80\xA8[90][95]e\xE2\x80\xA9[99][99]f");
     for (const std::string br : {"\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
         TNapisy po(25);
         Wczytaj(po, "x" + br + "[30][40]b\r\n");
@@ -422,11 +426,41 @@ TDopasowania PlainSearch(const TPattern& pattern, std::string_view text) {
 
 // The quicker ways of finding each recogniser's matches find exactly what the plain search finds.
 TEST_F(NapisyTest, RecognisersFindWhatThePlainSearchFinds) {
-    const std::vector<std::string> pieces = {
-        "1",  "12", "123", "\r\n", "\r\n", "\n", "\r", ":", ",", " --> ", "00:00:01,000", "01:02:03", "{", "}{",
-        "}",  "[",  "][",  "]",    "|",    "a",  "ą",  " ", "=", ";",     "\v",           "\f",       "\xC2\x85",
-        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\x93", "\r\n\r\n", "1\r\n00:00:01,000 --> 00:00:02,000\r\n", "{1}{2}x\r\n", "[1][2]x\r\n",
-        "1:2:3 x\r\n"};
+    const std::vector<std::string> pieces = {"1",
+                                             "12",
+                                             "123",
+                                             "\r\n",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             ":",
+                                             ",",
+                                             " --> ",
+                                             "00:00:01,000",
+                                             "01:02:03",
+                                             "{",
+                                             "}{",
+                                             "}",
+                                             "[",
+                                             "][",
+                                             "]",
+                                             "|",
+                                             "a",
+                                             "ą",
+                                             " ",
+                                             "=",
+                                             ";",
+                                             "\v",
+                                             "\f",
+                                             "\xC2\x85",
+                                             "\xE2\x80\xA8",
+                                             "\xE2\x80\xA9",
+                                             "\xE2\x80\x93",
+                                             "\r\n\r\n",
+                                             "1\r\n00:00:01,000 --> 00:00:02,000\r\n",
+                                             "{1}{2}x\r\n",
+                                             "[1][2]x\r\n",
+                                             "1:2:3 x\r\n"};
     std::mt19937 random(42);
     TNapisy napisy(25);
     for (int round = 0; round < 1500; ++round) {

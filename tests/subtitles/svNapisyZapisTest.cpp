@@ -1,6 +1,5 @@
 // Part 3.2: generation in every format, the encodings and saving to files.
 #include "NapisyTestSupport.h"
-
 #include "platform/CodePage.h"
 #include "support/RunProgram.h"
 
@@ -57,7 +56,8 @@ TEST_F(NapisyTest, FrameRateLineIgnoresTheLocale) {
     bool cLocale = std::setlocale(LC_ALL, "pl_PL.UTF-8") != nullptr;
     if (!cLocale && fs::exists("/usr/share/i18n/locales/pl_PL")) {
         // Not installed: compiled from the system's locale sources into the test's folder.
-        test::RunProgram({"/usr/bin/localedef", "-i", "pl_PL", "-f", "UTF-8", (dir / "pl_PL.UTF-8").string()});
+        test::RunProgram(
+            {"/usr/bin/localedef", "-i", "pl_PL", "-f", "UTF-8", (dir / "pl_PL.UTF-8").string()});
         ::setenv("LOCPATH", dir.path().c_str(), 1);
         cLocale = std::setlocale(LC_ALL, "pl_PL.UTF-8") != nullptr;
         ::unsetenv("LOCPATH");
@@ -167,7 +167,9 @@ TEST_F(NapisyTest, SavingKeepsOlderFilesAsNumberedCopies) {
     napisy.SaveToFile(base, tnSRT, false);
     EXPECT_EQ(ReadFile(base + " (2).srt"), "pierwszy");
     EXPECT_EQ(ReadFile(base + " (3).srt"), "drugi");
-    EXPECT_TRUE(ReadFile(base + ".srt").starts_with("\xEF\xBB\xBF" "1\r\n00:00:08,000 --> 00:00:11,950\r\n"));
+    EXPECT_TRUE(ReadFile(base + ".srt")
+                    .starts_with("\xEF\xBB\xBF"
+                                 "1\r\n00:00:08,000 --> 00:00:11,950\r\n"));
     EXPECT_EQ(napisy.SubSavePath(), base);
 
     napisy.SaveToFile(base, true); // overwrite: no further copy
@@ -177,13 +179,16 @@ TEST_F(NapisyTest, SavingKeepsOlderFilesAsNumberedCopies) {
     napisy.UstawKolejnyFormat(+1);
     napisy.FileExtTMPlayer = "tmp.txt";
     EXPECT_EQ(napisy.SaveToFile(true), fs::path(base + ".tmp.txt"));
-    EXPECT_TRUE(ReadFile(base + ".tmp.txt").starts_with("\xEF\xBB\xBF" "00:00:08:"));
+    EXPECT_TRUE(ReadFile(base + ".tmp.txt")
+                    .starts_with("\xEF\xBB\xBF"
+                                 "00:00:08:"));
     EXPECT_TRUE(fs::exists(base + ".srt"));
     // The extension follows TypNapisowNew, the content the format asked for.
     napisy.SaveToFile(base, tnMPL2, true);
     EXPECT_TRUE(ReadFile(base + ".tmp.txt").starts_with("\xEF\xBB\xBF[80][120]"));
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".subvane-")) << entry.path(); // no leftovers
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".subvane-"))
+            << entry.path(); // no leftovers
 }
 
 TEST_F(NapisyTest, ReadOnlyAndHiddenFilesAreReplaced) {

@@ -1,14 +1,16 @@
 #include "app/forms/SubvaneFrm.h"
 
 #include "app/ParametryTech.h"
+#include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/VideoExtensions.h"
+#include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
-#include "app/forms/ProgramIcon.h"
+#include "app/forms/TrayIcon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
 #include "subtitles/md5.h"
@@ -16,19 +18,26 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 #include <filesystem>
-#include <iostream>
 
 namespace subvane::forms {
+
 TSubvaneFrm::TSubvaneFrm() {
     int runs = Setting(ustawienia::uruchomien);
     SetSetting(ustawienia::uruchomien, runs + 1);
     if (Setting(ustawienia::PierwszeUruchomienie) == 0)
         SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday());
 
-    kolejkaFrm_ = new TKolejkaFrm(KolejkaInifile(), desktop_, [](const std::string&, TWindowHandle) {});
+    menu_ = CreateMenu();
+    tray_ = new TTrayIcon(menu_, this);
+    downloadUi_ = std::make_unique<TDownloadUi>(*tray_, desktop_);
+    flow_ = std::make_unique<TPobieranieNapisow>(*downloadUi_);
+    downloadUi_->SetFlow(flow_.get());
+
+    kolejkaFrm_ = new TKolejkaFrm(KolejkaInifile(), desktop_, [this](const std::string& path, TWindowHandle h) {
+        flow_->PobierzNapisy(path, 0, {NotifyMyProcess, h}, DlFromFile); // the queue asks for Polish
+    });
     filmInfoFrm_ = new TFilmInfofrm;
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
@@ -37,41 +46,50 @@ TSubvaneFrm::TSubvaneFrm() {
             return 1;
         },
         kMainWindowClass, this);
-    CreateTrayIcon(runs == 0);
+
+    if (runs == 0)
+        tray_->ShowMessage(QStringLiteral("Subvane - pierwsze uruchomienie"),
+                           QStringLiteral("Kliknij na ikonkę, aby otworzyć menu programu."), 10000);
 }
 
 TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
     delete filmInfoFrm_;
+    downloadUi_->SetFlow(nullptr);
+    flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
 
-void TSubvaneFrm::CreateTrayIcon(bool firstRun) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::cerr << "napisy: brak obszaru powiadomień na pulpicie; program działa bez ikony.\n";
-        return;
-    }
-    menu_ = new QMenu;
-    menu_->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), kolejkaFrm_, &QWidget::show);
-    menu_->addSeparator();
-    menu_->addAction(QStringLiteral("Pokaż opis filmu (wybierz plik)"), this, [this] {
+QMenu* TSubvaneFrm::CreateMenu() {
+    auto* menu = new QMenu;
+    QAction* pobierz = menu->addAction(QStringLiteral("Pobierz napisy (wybierz plik)"), this, [this] {
+        for (const auto& file : ChooseVideoFiles())
+            flow_->PobierzNapisy(file, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
+    });
+    menu->setDefaultAction(pobierz);
+    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this, [this] {
+        QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("wybierz katalog:"));
+        if (!folder.isEmpty())
+            downloadUi_->WyszukajFilmyWKatalogu(folder.toStdString(), Setting(ustawienia::jezyk));
+    });
+    QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
+    napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this, [this] { kolejkaFrm_->show(); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Pokaż opis filmu (wybierz plik)"), this, [this] {
         for (const auto& file : ChooseVideoFiles())
             PokazOpis(TOpisOpenMode::OpenFromFile, file, {});
     });
-    menu_->addAction(QStringLiteral("Pokaż parametry filmu (wybierz plik)"), this, [this] {
+    menu->addAction(QStringLiteral("Pokaż parametry filmu (wybierz plik)"), this, [this] {
         for (const auto& file : ChooseVideoFiles())
             PokazParametryTech(file);
     });
-    menu_->addSeparator();
-    menu_->addAction(QStringLiteral("Zakończ"), qApp, &QApplication::quit);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz);
+    return menu;
+}
 
-    trayIcon_ = new QSystemTrayIcon(ProgramIcon(), this);
-    trayIcon_->setToolTip(QStringLiteral("Subvane"));
-    trayIcon_->setContextMenu(menu_);
-    trayIcon_->show();
-    if (firstRun)
-        trayIcon_->showMessage(QStringLiteral("Subvane - pierwsze uruchomienie"),
-                               QStringLiteral("Kliknij na ikonkę, aby otworzyć menu programu."),
-                               QSystemTrayIcon::Information, 10000);
+void TSubvaneFrm::Zakoncz() {
+    flow_->AnulujWszystkie();
+    QApplication::quit();
 }
 
 std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
@@ -98,10 +116,20 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
     TCommandLine line = params ? ParseForwardedCommandLine(*params) : ParseOwnCommandLine(own);
     if (line.komentarz)
         Komentarz(line.target);
+    if (line.pobierz || line.pobierz_ang) {
+        tSubNotifyMode notify = line.handle ? tSubNotifyMode{NotifyAnotherProcess, *line.handle} : tSubNotifyMode{};
+        try {
+            flow_->PobierzNapisy(line.target, line.pobierz_ang ? 1 : 0, notify, DlFromFile);
+        } catch (const std::exception& e) {
+            ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+        }
+    }
     if (line.opis)
         PokazOpis(TOpisOpenMode::OpenFromFile, line.target, {});
     if (line.videoinfo)
         PokazParametryTech(line.target);
+    if (line.hash)
+        flow_->PobierzNapisy(HashFromTarget(line.target), Setting(ustawienia::jezyk), PokazBalloon, DlFromHash);
     if (line.kolejka && !kolejkaFrm_->isVisible())
         kolejkaFrm_->show();
 }

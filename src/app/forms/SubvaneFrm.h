@@ -1,27 +1,34 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/NotifyMode.h"
 #include "platform/forms/FileManager.h"
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QMenu;
-class QSystemTrayIcon;
+
+namespace subvane {
+class TPobieranieNapisow;
+}
 
 namespace subvane::forms {
 
+class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
+class TTrayIcon;
 class TWindowEndpoint;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
 
-// The program's main window. It is never visible: it owns the tray icon and its menu, receives the
-// command lines of later starts, and holds the other windows.
+// The program's main window. It is never visible: it owns the tray icon and its menu, the download
+// flow, receives the command lines of later starts, and holds the other windows.
 class TSubvaneFrm : public QObject {
     Q_OBJECT
 public:
@@ -37,17 +44,23 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
     TDesktop& Desktop() { return desktop_; }
+    TPobieranieNapisow& Pobieranie() { return *flow_; }
+    TDownloadUi& DownloadUi() { return *downloadUi_; }
 
 private:
-    void CreateTrayIcon(bool firstRun);
+    QMenu* CreateMenu();
     std::vector<std::string> ChooseVideoFiles();
     void Komentarz(const std::string& target);
+    void Zakoncz();
 
     TFileManagerDesktop desktop_;
+    tSubNotifyMode PokazBalloon; // the default way to report a download
+    QMenu* menu_;
+    TTrayIcon* tray_;
+    std::unique_ptr<TDownloadUi> downloadUi_;
+    std::unique_ptr<TPobieranieNapisow> flow_;
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
-    QSystemTrayIcon* trayIcon_ = nullptr;
-    QMenu* menu_ = nullptr;
     TWindowEndpoint* endpoint_;
 };
 

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/forms/SubvaneFrm.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/forms/MessageBox.h"
 #include "subtitles/MediaInfo.h"
@@ -31,6 +32,10 @@ int main(int argc, char** argv) try {
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the program lives in the tray
 
+    // The pools hand their work for the main thread to the event loop.
+    MainThread::SetWakeHook([] {
+        QMetaObject::invokeMethod(qApp, [] { MainThread::CheckSynchronize(0); }, Qt::QueuedConnection);
+    });
     forms::TSubvaneFrm mainWindow;
 
     if (!TMediaInfo::LibraryAvailable()) {

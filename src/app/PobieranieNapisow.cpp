@@ -1,0 +1,284 @@
+#include "app/PobieranieNapisow.h"
+
+#include "app/FolderPicture.h"
+#include "app/Kolejka.h"
+#include "app/PobierzNapisyTask.h"
+#include "app/ServerMessage.h"
+#include "app/ServicePages.h"
+#include "app/Settings.h"
+#include "app/SingleInstance.h"
+#include "platform/Drives.h"
+#include "subtitles/svNapisy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace subvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kZablokowanyPlik =
+    "Prawdopodobna przyczyna: aktualnie inny program wykorzystuje wskazany plik.\r\n\r\nRozwiązanie problemu: "
+    "wyłącz wszystkie programy mogące zakłócać dostęp do pliku.\r\n\r\nTypowe programy blokujące dostęp do "
+    "pliku:\r\n- Programy pobierające pliki z sieci (Torrent, eDonkey itp.)\r\n- Programy służące do "
+    "odtwarzania filmów (wszelkiego rodzaju playery)";
+
+const char* const kBrakPolaczenia =
+    "Nie potrafię nawiązać połączenia z serwerem:\r\n\r\nPrawdopodobne przyczyny:\r\n- Twój komputer "
+    "(chwilowo) nie ma dostępu do sieci internet\r\n- Program Subvane jest zablokowany przez oprogramowanie "
+    "typu firewall/antywirus\r\n- Serwer Subvane ma awarię\r\n\r\nCzy chcesz ponowić próbę pobrania napisów?";
+
+// The save dialog offers these types and adds ".txt" itself; the writer appends the format's own
+// extension, so a chosen one is dropped first (no "film.txt.srt").
+std::string BezRozszerzeniaDialogu(std::string path) {
+    fs::path p(path);
+    std::string ext = p.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".txt" || ext == ".srt" || ext == ".sub")
+        return p.replace_extension().string();
+    return path;
+}
+
+TTypNapisow FormatZUstawien(int value, TTypNapisow current) {
+    switch (value) {
+    case 1:
+        return tnSRT;
+    case 2:
+        return tnMDVD;
+    case 3:
+        return tnMPL2;
+    case 4:
+        return tnTMPLAYER;
+    default:
+        return current;
+    }
+}
+
+} // namespace
+
+TPobieranieNapisow::TPobieranieNapisow(TPobieranieUi& ui) : ui_(ui) {
+    TPrimeManager::RegisterSingletonOnDemandProc([this](TPoolManager& manager) {
+        manager.SetConcurrentWorkersCount(3);
+        manager.SetSpareWorkersCount(3);
+        if (!manager.RestoreOwners())
+            manager.RegisterOwner(
+                this, [this](const void*, float progress) { TasksStatus(progress); }, [](const void*) {});
+    });
+}
+
+TPobieranieNapisow::~TPobieranieNapisow() {
+    TPoolManager::DispatchOwnerDestroyed(this);
+    TPrimeManager::UnregisterSingletonOnDemandProc();
+    TPoolManager::TerminateSingletonInstances(true);
+}
+
+void TPobieranieNapisow::AnulujWszystkie() {
+    if (TPrimeManager::HasSingleton())
+        TPrimeManager::Singleton()->CancelTasksByOwner(this);
+}
+
+void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string& lang, tSubNotifyMode notifyMode,
+                                       TSubDownloadMode mode) {
+    std::string lower = lang;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "eng")
+        PobierzNapisy(ss, 1, notifyMode, mode);
+    else if (lower == "pl")
+        PobierzNapisy(ss, 0, notifyMode, mode);
+}
+
+void TPobieranieNapisow::PobierzNapisy(const std::string& ss, int lang, tSubNotifyMode notifyMode,
+                                       TSubDownloadMode mode) {
+    std::error_code ec;
+    if (mode == DlFromFile && fs::is_directory(ss, ec)) {
+        ui_.WyszukajFilmyWKatalogu(ss, lang < 0 ? -1 : lang);
+        return;
+    }
+    if (mode == DlFromFile) {
+        int fd = ::open(ss.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            ui_.Ostrzezenie("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n" + ss + "\r\n\r\n" + kZablokowanyPlik);
+            return;
+        }
+        ::close(fd);
+    }
+    if (lang == -1)
+        lang = Setting(ustawienia::jezyk);
+
+    ui_.AnimacjaPobierania(true);
+    auto task = std::make_unique<TPobierzNapisyTask>(this);
+    task->SetOnDone([this](TPoolTask& sender) { TaskDone(sender); });
+    (mode == DlFromFile ? task->FilePath : task->Hash) = ss;
+    task->DownloadMode = mode;
+    task->NotifyMode = notifyMode;
+    task->SubtitlesLang = lang == 1 ? "ENG" : "PL";
+    task->UserLogin = Setting(ustawienia::nick);
+    task->UserPass = Setting(ustawienia::pass);
+    task->okladki_pobieraj = Setting(ustawienia::okladki_pobieraj);
+    TPrimeManager::Singleton()->AddTask(std::move(task));
+    ++FUruchomionychWatkow;
+}
+
+void TPobieranieNapisow::TasksStatus(float progress) {
+    if (progress == 1.0f) {
+        ui_.PodpowiedzIkony("Subvane");
+        FPoolIdle = true;
+        ui_.BaloonFrmSend2Top();
+        return;
+    }
+    if (FPoolIdle)
+        ui_.BaloonFrmSend2Top();
+    FPoolIdle = false;
+    char hint[96];
+    std::snprintf(hint, sizeof hint, "Trwa pobieranie napisów (ukończono %d%%)",
+                  static_cast<int>(std::nearbyint(progress * 100.0))); // halves to the even neighbour
+    ui_.PodpowiedzIkony(hint);
+}
+
+std::string TPobieranieNapisow::Cel(const TPobierzNapisyTask& task, bool onCd) {
+    if (task.DownloadMode == DlFromFile && !onCd)
+        return fs::path(task.FilePath).replace_extension().string();
+    if (task.DownloadMode == DlFromHash)
+        return BezRozszerzeniaDialogu(ui_.MiejsceZapisu("napisy"));
+    const std::string folder = Setting(ustawienia::domyslny_katalog);
+    std::error_code ec;
+    if (Setting(ustawienia::domyslny_katalog_on) && !folder.empty() && fs::is_directory(folder, ec))
+        return (fs::path(folder) / fs::path(task.FilePath).stem()).string();
+    return BezRozszerzeniaDialogu(
+        ui_.MiejsceZapisu(fs::path(task.FilePath).replace_extension(".txt").filename().string()));
+}
+
+// Writes the subtitles to `target`, asking for another place while that fails. The path written, or
+// nothing when the user gave up (the handler then stops).
+std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string target) {
+    TNapisy& napisy = *task.api->subtitles;
+    napisy.FileExtMDVD = Setting(ustawienia::rozszerzenieMicroDVD);
+    napisy.FileExtSRT = Setting(ustawienia::rozszerzenieSRT);
+    napisy.FileExtMPL2 = Setting(ustawienia::rozszerzenieMPL2);
+    napisy.FileExtTMPlayer = Setting(ustawienia::rozszerzenieTMPlayer);
+    for (;;) {
+        try {
+            if (task.DownloadMode == DlFromHash)
+                return napisy.SaveToFileOrginal(target).string();
+            napisy.SetTypNapisowNew(FormatZUstawien(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
+            int kodowanie = Setting(ustawienia::kodowanie_napisow);
+            if (kodowanie >= 0 && kodowanie <= 5)
+                napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
+            return napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik)).string();
+        } catch (const std::exception&) {
+            std::string folder = fs::path(target).parent_path().string();
+            if (!ui_.Pytanie("Nie potrafię zapisać napisów do katalogu:\r\n" + folder +
+                             "\r\n\r\nPrawdopodobne przyczyny:\r\n- Nie masz odpowiednich uprawnień\r\n- Katalog "
+                             "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
+                return std::nullopt;
+            target = BezRozszerzeniaDialogu(ui_.MiejsceZapisu(fs::path(target).filename().string()));
+        }
+    }
+}
+
+void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
+    auto* found = dynamic_cast<TPobierzNapisyTask*>(&sender);
+    if (!found)
+        return;
+    TPobierzNapisyTask& task = *found;
+    const bool fromFile = task.DownloadMode == DlFromFile;
+
+    if (--FUruchomionychWatkow == 0) {
+        ui_.AnimacjaPobierania(false);
+        ui_.BaloonFrmSend2Top();
+    }
+
+    if (!task.ResponseSuccess) {
+        ui_.Zakonczono(task, {});
+        if (ui_.Pytanie(kBrakPolaczenia))
+            PobierzNapisy(fromFile ? task.FilePath : task.Hash, task.SubtitlesLang, task.NotifyMode,
+                          task.DownloadMode);
+        return;
+    }
+    TApiSubvane& api = *task.api;
+    const bool onCd = fromFile && IsOnOpticalDisc(task.FilePath);
+
+    if (fromFile && !task.Pobrano && Setting(ustawienia::kolejka))
+        KolejkaInifile().WriteString(kKolejkaSection, task.PlikVideo->HashSubvane(), task.FilePath);
+
+    std::string target = task.Pobrano ? Cel(task, onCd) : std::string();
+
+    if (fromFile && task.okladki_pobieraj && api.movie && !onCd)
+        ZapiszObrazekFolderu(task.FilePath, *api.movie);
+
+    std::string savedPath;
+    std::error_code ec;
+    if (task.Pobrano && !target.empty() && fs::is_directory(fs::path(target).parent_path(), ec)) {
+        auto written = Zapisz(task, target);
+        if (!written) {
+            ui_.Zakonczono(task, {});
+            return;
+        }
+        savedPath = *written;
+        if (fromFile) {
+            const std::string hash = task.PlikVideo->HashSubvane();
+            if (KolejkaInifile().ValueExists(kKolejkaSection, hash))
+                KolejkaInifile().DeleteKey(kKolejkaSection, hash);
+        }
+    }
+    const bool saved = !savedPath.empty();
+    ui_.Zakonczono(task, savedPath);
+
+    const auto mode = task.NotifyMode.Mode;
+    if (fromFile && (!task.Pobrano || saved)) {
+        const std::string outcome = task.Pobrano ? kPobranoNapisy : kNieZnalezionoNapisow;
+        switch (mode) {
+        case NotifyByWindowBalloon:
+            ui_.DodajWynik(std::make_shared<TWynikPoszukiwan>(TWynikPoszukiwan{
+                               task.Pobrano, task.SubtitlesLang, api.subtitles, task.PlikVideo, api.movie}),
+                           api.banner);
+            break;
+        case NotifyAnotherProcess:
+            WMSendDataString(outcome, task.NotifyMode.Handle);
+            break;
+        case NotifyMyProcess:
+            WMSendDataString(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle);
+            break;
+        case NotifyByTrayBalloon:
+            break;
+        }
+    }
+
+    const bool updateOffered = api.updateInfo && api.updateInfo->is_update_available &&
+                               mode != NotifyAnotherProcess && Setting(ustawienia::automatyczne_aktualizacje);
+    if (updateOffered)
+        ui_.PokazAktualizacje(api.updateInfo);
+
+    if (mode == NotifyAnotherProcess || mode == NotifyMyProcess)
+        return;
+    if (!updateOffered && api.AdditionalMessage.Available &&
+        ShouldShowServerMessage(api.AdditionalMessage.UrlLocation, api.AdditionalMessage.RequiredRuns,
+                                api.AdditionalMessage.RequiredDays, false)) {
+        SetMsgShown(api.AdditionalMessage.UrlLocation, true);
+        ui_.PokazWiadomosc(api.AdditionalMessage.UrlLocation);
+    }
+    if (fromFile && task.Pobrano && Setting(ustawienia::recenzje) && api.movie) {
+        const std::string& id = api.movie->id;
+        if (std::find(FOtworzoneOpisy.begin(), FOtworzoneOpisy.end(), id) == FOtworzoneOpisy.end()) {
+            ui_.OtworzStrone(StronaOpisu(task.PlikVideo->HashSubvane(), fs::path(task.FilePath).filename().string()));
+            ui_.WlaczNaWierzchTimer();
+            FOtworzoneOpisy.push_back(id);
+        }
+    }
+    if (fromFile && !task.Pobrano && Setting(ustawienia::alternatywne_wyszukiwanie)) {
+        ui_.OtworzStrone(StronaWyszukiwania(fs::path(task.FilePath).filename().string(), task.PlikVideo->HashSubvane()));
+        ui_.WlaczNaWierzchTimer();
+    }
+}
+
+} // namespace subvane

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/NotifyMode.h"
+#include "app/WynikPoszukiwan.h"
+#include "service/ApiSubvane.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace subvane {
+
+class TPobierzNapisyTask;
+class TPoolTask;
+
+// What the download flow asks of the program around it: the desktop program answers with windows,
+// `subvane get` on the terminal, tests with scripted answers. Everything runs on the main thread.
+class TPobieranieUi {
+public:
+    virtual ~TPobieranieUi() = default;
+
+    // Messages: a warning with OK, and a warning with Yes and No (true for Yes).
+    virtual void Ostrzezenie(const std::string& text) = 0;
+    virtual bool Pytanie(const std::string& text) = 0;
+    // The save dialog proposing `proposedName`; the chosen path, or empty when cancelled.
+    virtual std::string MiejsceZapisu(const std::string& proposedName) = 0;
+    // A folder was given instead of a video: the movie-file searcher takes it.
+    virtual void WyszukajFilmyWKatalogu(const std::string& folder, int lang) = 0;
+
+    // A result for the result balloon, with the advertisement of the same answer.
+    virtual void DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) = 0;
+    virtual void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) = 0;
+    virtual void PokazWiadomosc(const std::string& url) = 0;
+    virtual void OtworzStrone(const std::string& url) = 0;
+
+    // The tray: download animation on or off, its hint, and raising the balloon to the top.
+    virtual void AnimacjaPobierania(bool on) = 0;
+    virtual void PodpowiedzIkony(const std::string& hint) = 0;
+    virtual void BaloonFrmSend2Top() = 0;
+    // Starts the timer that brings the balloon up again a moment after a page was opened.
+    virtual void WlaczNaWierzchTimer() = 0;
+
+    // Told after each finished download (for a terminal's report): the video or hash, whether
+    // subtitles were found, and where they were written (empty when they were not).
+    virtual void Zakonczono(const TPobierzNapisyTask& task, const std::string& savedPath) = 0;
+};
+
+// The download flow: a video (or a hash) goes to the download pool, and the finished download is
+// evaluated on the main thread: subtitles converted and saved beside the video, the cover as the
+// folder picture, the queue updated, the outcome reported as asked.
+class TPobieranieNapisow {
+public:
+    // Registers itself as the owner of the download pool's tasks (the pool is made on first use).
+    explicit TPobieranieNapisow(TPobieranieUi& ui);
+    ~TPobieranieNapisow();
+    TPobieranieNapisow(const TPobieranieNapisow&) = delete;
+    TPobieranieNapisow& operator=(const TPobieranieNapisow&) = delete;
+
+    // `ss` is a video path (DlFromFile) or a service hash (DlFromHash); lang 0 Polish, 1 English,
+    // -1 the setting. Throws std::runtime_error for an error other than a locked file.
+    void PobierzNapisy(const std::string& ss, int lang, tSubNotifyMode notifyMode, TSubDownloadMode mode);
+    // The same with "pl" or "eng" (any case); any other text starts nothing.
+    void PobierzNapisy(const std::string& ss, const std::string& lang, tSubNotifyMode notifyMode,
+                       TSubDownloadMode mode);
+
+    // Cancels this flow's downloads (the program is ending).
+    void AnulujWszystkie();
+
+    int uruchomionych_watkow() const { return FUruchomionychWatkow; }
+    bool PoolIdle() const { return FPoolIdle; }
+    const std::vector<std::string>& OtworzoneOpisyLst() const { return FOtworzoneOpisy; }
+
+private:
+    void TaskDone(TPoolTask& sender);
+    void TasksStatus(float progress);
+    std::string Cel(const TPobierzNapisyTask& task, bool onCd);
+    std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target);
+
+    TPobieranieUi& ui_;
+    int FUruchomionychWatkow = 0;
+    bool FPoolIdle = true;
+    std::vector<std::string> FOtworzoneOpisy;
+};
+
+} // namespace subvane

@@ -1,0 +1,75 @@
+#include "app/forms/DownloadUi.h"
+
+#include "app/Settings.h"
+#include "app/forms/TrayIcon.h"
+#include "platform/MainThread.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/SaveDialog.h"
+#include "ui/MovieFileSearch.h"
+
+#include <filesystem>
+
+namespace subvane::forms {
+
+TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop) : tray_(tray), desktop_(desktop) {}
+
+TDownloadUi::~TDownloadUi() {
+    *alive_ = false; // videos the scan already handed over are dropped
+    if (scan_.joinable()) {
+        scan_.request_stop();
+        scan_.join();
+    }
+}
+
+void TDownloadUi::Ostrzezenie(const std::string& text) {
+    ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);
+}
+
+bool TDownloadUi::Pytanie(const std::string& text) {
+    return ShowMessage(TMessageKind::Warning, text, TMessageButtons::YesNo) == TMessageAnswer::Yes;
+}
+
+std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) { return AskSubtitleSavePath(proposedName); }
+
+void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
+    if (scan_.joinable())
+        scan_.join(); // one scan at a time
+    const bool all = Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu);
+    scan_ = std::jthread([this, folder, lang, all, alive = alive_](std::stop_token stop) {
+        std::atomic<bool> stopped = false;
+        std::stop_callback onStop(stop, [&] { stopped = true; });
+        SzukajFilmow(
+            folder, all,
+            [&](const std::string& video) {
+                MainThread::Queue([this, video, lang, alive] {
+                    if (*alive && flow_)
+                        flow_->PobierzNapisy(video, lang, tSubNotifyMode{}, DlFromFile);
+                });
+            },
+            &stopped);
+    });
+}
+
+void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner>) {
+    wyniki_.push_back(wynik);
+    const auto name = QString::fromStdString(std::filesystem::path(wynik->video_file->FileName()).filename().string());
+    tray_.ShowMessage(QStringLiteral("Subvane"),
+                      (wynik->pobrano_napisy ? QStringLiteral("Pobrano napisy: ") : QStringLiteral("Nie znaleziono napisów: ")) + name,
+                      10000);
+}
+
+void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {
+    tray_.ShowMessage(QStringLiteral("Subvane"),
+                      QStringLiteral("Dostępna nowa wersja: ") + QString::fromStdString(updateInfo->newest_version_nr),
+                      10000);
+}
+
+void TDownloadUi::PokazWiadomosc(const std::string& url) { desktop_.OpenUrl(url); }
+
+void TDownloadUi::OtworzStrone(const std::string& url) { desktop_.OpenUrl(url); }
+
+void TDownloadUi::AnimacjaPobierania(bool on) { tray_.SetAnimation(on); }
+
+void TDownloadUi::PodpowiedzIkony(const std::string& hint) { tray_.SetHint(QString::fromStdString(hint)); }
+
+} // namespace subvane::forms

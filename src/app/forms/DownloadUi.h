@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/PobieranieNapisow.h"
+#include "platform/Desktop.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace subvane::forms {
+
+class TTrayIcon;
+
+// The download flow's questions and reports as the desktop program shows them: message boxes in
+// front of everything, the save dialog, the tray icon. Until the result balloon exists, results are
+// kept in a list and announced in a tray message.
+class TDownloadUi : public TPobieranieUi {
+public:
+    TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
+    ~TDownloadUi() override;
+
+    void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
+    const std::vector<std::shared_ptr<TWynikPoszukiwan>>& WynikiPoszukiwan() const { return wyniki_; }
+
+    void Ostrzezenie(const std::string& text) override;
+    bool Pytanie(const std::string& text) override;
+    std::string MiejsceZapisu(const std::string& proposedName) override;
+    void WyszukajFilmyWKatalogu(const std::string& folder, int lang) override;
+    void DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) override;
+    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) override;
+    void PokazWiadomosc(const std::string& url) override;
+    void OtworzStrone(const std::string& url) override;
+    void AnimacjaPobierania(bool on) override;
+    void PodpowiedzIkony(const std::string& hint) override;
+    void BaloonFrmSend2Top() override {}
+    void WlaczNaWierzchTimer() override {}
+    void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
+
+private:
+    TTrayIcon& tray_;
+    TDesktop& desktop_;
+    TPobieranieNapisow* flow_ = nullptr;
+    std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
+    // A folder scan runs beside the main thread and hands each video over to it.
+    std::jthread scan_;
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+};
+
+} // namespace subvane::forms

@@ -1,0 +1,78 @@
+#include "app/forms/TrayIcon.h"
+
+#include "app/forms/ProgramIcon.h"
+
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <iostream>
+
+namespace subvane::forms {
+namespace {
+
+// The download animation: the program's icon with a green arrow moving down.
+std::vector<QIcon> DownloadFrames() {
+    std::vector<QIcon> frames;
+    const QPixmap base = ProgramIcon().pixmap(32, 32);
+    for (int i = 0; i < 8; ++i) {
+        QPixmap frame = base;
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2e, 0x9d, 0x3f));
+        const int y = 8 + i * 2;
+        p.drawRect(22, y, 4, 8);
+        p.drawPolygon(QPolygon({{18, y + 8}, {30, y + 8}, {24, y + 14}}));
+        frames.emplace_back(frame);
+    }
+    return frames;
+}
+
+} // namespace
+
+TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        std::cerr << "napisy: brak obszaru powiadomień na pulpicie; program działa bez ikony.\n";
+        return;
+    }
+    icon_ = new QSystemTrayIcon(ProgramIcon(), this);
+    icon_->setToolTip(QStringLiteral("Subvane"));
+    icon_->setContextMenu(menu);
+    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            emit Clicked();
+    });
+    icon_->show();
+    frames_ = DownloadFrames();
+    timer_ = new QTimer(this);
+    timer_->setInterval(25);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        frame_ = (frame_ + 1) % frames_.size();
+        icon_->setIcon(frames_[frame_]);
+    });
+}
+
+void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeoutMs) {
+    if (icon_)
+        icon_->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+}
+
+void TTrayIcon::SetHint(const QString& hint) {
+    if (icon_)
+        icon_->setToolTip(hint);
+}
+
+void TTrayIcon::SetAnimation(bool on) {
+    if (!icon_)
+        return;
+    if (on) {
+        timer_->start();
+    } else {
+        timer_->stop();
+        frame_ = 0;
+        icon_->setIcon(ProgramIcon());
+    }
+}
+
+} // namespace subvane::forms

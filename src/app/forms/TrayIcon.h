@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+
+#include <vector>
+
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace subvane::forms {
+
+// The program's icon in the notification area, when the desktop has one (a plain X server or the
+// offscreen platform has none: then every call does nothing). It animates while downloads run.
+class TTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    TTrayIcon(QMenu* menu, QObject* parent);
+
+    bool Available() const { return icon_ != nullptr; }
+    void ShowMessage(const QString& title, const QString& text, int timeoutMs);
+    void SetHint(const QString& hint);
+    void SetAnimation(bool on);
+
+signals:
+    void Clicked();
+
+private:
+    QSystemTrayIcon* icon_ = nullptr;
+    QTimer* timer_ = nullptr;
+    std::vector<QIcon> frames_; // IkonkaDownload
+    std::size_t frame_ = 0;
+};
+
+} // namespace subvane::forms

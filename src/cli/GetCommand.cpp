@@ -1,0 +1,158 @@
+// subvane get: the download flow of the desktop program with a terminal around it.
+#include "app/PobieranieNapisow.h"
+#include "app/PobierzNapisyTask.h"
+#include "app/Settings.h"
+#include "cli/Commands.h"
+#include "platform/MainThread.h"
+#include "ui/MovieFileSearch.h"
+
+#include <charconv>
+#include <utility>
+#include <iostream>
+#include <optional>
+
+#include <unistd.h>
+
+namespace subvane::cli {
+namespace {
+
+// Answers the flow's questions on the terminal, or "no" when there is none to ask on.
+class TTerminalUi : public TPobieranieUi {
+public:
+    explicit TTerminalUi(std::string out) : out_(std::move(out)) {}
+
+    void SetFlow(TPobieranieNapisow& flow) { flow_ = &flow; }
+
+    void Ostrzezenie(const std::string& text) override { std::cerr << Plain(text) << '\n'; }
+
+    bool Pytanie(const std::string& text) override {
+        std::cerr << Plain(text) << '\n';
+        if (!::isatty(STDIN_FILENO)) {
+            std::cerr << "(nie)\n";
+            return false;
+        }
+        std::cerr << "[t/N] " << std::flush;
+        std::string answer;
+        std::getline(std::cin, answer);
+        return answer == "t" || answer == "T" || answer == "tak";
+    }
+
+    std::string MiejsceZapisu(const std::string& proposedName) override {
+        if (!out_.empty())
+            return std::exchange(out_, std::string()); // --out is used once
+        if (!::isatty(STDIN_FILENO))
+            return {};
+        std::cerr << "Gdzie zapisać napisy? [" << proposedName << "] " << std::flush;
+        std::string path;
+        std::getline(std::cin, path);
+        return path.empty() ? proposedName : path;
+    }
+
+    void WyszukajFilmyWKatalogu(const std::string& folder, int lang) override {
+        SzukajFilmow(folder, Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu),
+                     [&](const std::string& video) { flow_->PobierzNapisy(video, lang, notify_, DlFromFile); });
+    }
+
+    void DodajWynik(std::shared_ptr<TWynikPoszukiwan>, std::shared_ptr<TsvBanner>) override {}
+    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) override {
+        std::cerr << "Dostępna nowa wersja: " << updateInfo->newest_version_nr << '\n';
+    }
+    void PokazWiadomosc(const std::string& url) override { std::cerr << "Wiadomość serwisu: " << url << '\n'; }
+    void OtworzStrone(const std::string& url) override { std::cerr << "Strona: " << url << '\n'; }
+    void AnimacjaPobierania(bool) override {}
+    void PodpowiedzIkony(const std::string&) override {}
+    void BaloonFrmSend2Top() override {}
+    void WlaczNaWierzchTimer() override {}
+
+    void Zakonczono(const TPobierzNapisyTask& task, const std::string& savedPath) override {
+        const std::string& what = task.DownloadMode == DlFromFile ? task.FilePath : task.Hash;
+        if (!task.ResponseSuccess) {
+            std::cerr << "Brak odpowiedzi serwisu: " << what << '\n';
+            ++errors_;
+        } else if (!savedPath.empty()) {
+            std::cout << "Pobrano napisy: " << savedPath << std::endl;
+        } else if (task.Pobrano) {
+            std::cerr << "Nie zapisano napisów: " << what << '\n';
+            ++errors_;
+        } else {
+            std::cout << "Nie znaleziono napisów: " << what << std::endl;
+            ++notFound_;
+        }
+    }
+
+    tSubNotifyMode notify_;
+    int errors_ = 0;
+    int notFound_ = 0;
+
+private:
+    // Messages use CR LF line ends; the terminal wants LF.
+    static std::string Plain(std::string text) {
+        std::erase(text, '\r');
+        return text;
+    }
+
+    std::string out_;
+    TPobieranieNapisow* flow_ = nullptr;
+};
+
+} // namespace
+
+int Get(const Args& args) {
+    std::vector<std::string> paths;
+    std::string hash, out;
+    int lang = -1;
+    std::optional<TWindowHandle> handle;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw UsageError{"brak wartości po " + a};
+            return args[++i];
+        };
+        if (a == "--lang") {
+            const std::string& l = value();
+            if (l != "pl" && l != "eng")
+                throw UsageError{"--lang przyjmuje pl albo eng"};
+            lang = l == "eng" ? 1 : 0;
+        } else if (a == "--hash") {
+            hash = value();
+        } else if (a == "--out") {
+            out = value();
+        } else if (a == "--handle") {
+            const std::string& h = value();
+            TWindowHandle n = 0;
+            auto [end, ec] = std::from_chars(h.data(), h.data() + h.size(), n);
+            if (ec != std::errc() || end != h.data() + h.size())
+                throw UsageError{"--handle przyjmuje liczbę"};
+            handle = n;
+        } else if (a.starts_with("--")) {
+            throw UsageError{"nieznana opcja " + a};
+        } else {
+            paths.push_back(a);
+        }
+    }
+    if (paths.empty() && hash.empty())
+        throw UsageError{"podaj plik, katalog albo --hash"};
+    if (!hash.empty() && out.empty())
+        throw UsageError{"pobieranie według --hash wymaga --out"};
+
+    TTerminalUi ui(out);
+    if (handle)
+        ui.notify_ = {NotifyAnotherProcess, *handle};
+    else
+        ui.notify_ = {NotifyByTrayBalloon, 0};
+    {
+        TPobieranieNapisow flow(ui);
+        ui.SetFlow(flow);
+        for (const auto& path : paths)
+            flow.PobierzNapisy(path, lang, ui.notify_, DlFromFile);
+        if (!hash.empty())
+            flow.PobierzNapisy(hash, 0, ui.notify_, DlFromHash);
+        // This thread is the main thread: it runs the done handlers while the pool works.
+        while (flow.uruchomionych_watkow() > 0)
+            MainThread::CheckSynchronize(100);
+    }
+    return ui.errors_ > 0 ? 2 : ui.notFound_ > 0 ? 1 : 0;
+}
+
+} // namespace subvane::cli

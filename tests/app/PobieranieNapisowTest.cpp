@@ -1,0 +1,263 @@
+// The download flow end to end: real downloads from a devserver, with the user's answers scripted.
+#include "app/Kolejka.h"
+#include "app/PobieranieNapisow.h"
+#include "app/PobierzNapisyTask.h"
+#include "app/Settings.h"
+#include "app/SingleInstance.h"
+#include "platform/FileAttributes.h"
+#include "platform/MainThread.h"
+#include "support/DevServerProcess.h"
+#include "subtitles/md5.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+
+namespace subvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the flow's questions from a script and records what it was told.
+struct TScriptedUi : TPobieranieUi {
+    std::deque<bool> answers;         // for Pytanie; "no" when the script ran out
+    std::deque<std::string> places;   // for MiejsceZapisu; cancelled when it ran out
+    std::vector<std::string> questions, warnings, proposed, pages, saved;
+    std::vector<std::shared_ptr<TWynikPoszukiwan>> results;
+    int finished = 0;
+
+    void Ostrzezenie(const std::string& text) override { warnings.push_back(text); }
+    bool Pytanie(const std::string& text) override {
+        questions.push_back(text);
+        bool yes = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return yes;
+    }
+    std::string MiejsceZapisu(const std::string& proposedName) override {
+        proposed.push_back(proposedName);
+        std::string place = places.empty() ? std::string() : places.front();
+        if (!places.empty())
+            places.pop_front();
+        return place;
+    }
+    void WyszukajFilmyWKatalogu(const std::string&, int) override {}
+    void DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner>) override {
+        results.push_back(wynik);
+    }
+    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo>) override {}
+    void PokazWiadomosc(const std::string&) override {}
+    void OtworzStrone(const std::string& url) override { pages.push_back(url); }
+    void AnimacjaPobierania(bool) override {}
+    void PodpowiedzIkony(const std::string&) override {}
+    void BaloonFrmSend2Top() override {}
+    void WlaczNaWierzchTimer() override {}
+    void Zakonczono(const TPobierzNapisyTask&, const std::string& savedPath) override {
+        ++finished;
+        saved.push_back(savedPath);
+    }
+};
+
+class PobieranieNapisowTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start({}); }
+
+    void Start(const std::vector<std::string>& devserverArgs) {
+        server = std::make_unique<test::TDevServerProcess>(devserverArgs);
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        OpenSettingsFiles(settings.path());
+        SetSetting(ustawienia::adres_api, server->Url(""));
+        SetSetting(ustawienia::adres_www, std::string("http://www.subvane.example"));
+    }
+
+    // A copy of a sample video, which the sample catalogue knows by its hash.
+    std::string Video(const std::string& sample, const std::string& name) {
+        fs::copy_file(fs::path(SUBVANE_FIXTURES) / sample, videos / name, fs::copy_options::overwrite_existing);
+        return (videos / name).string();
+    }
+    // A video the service does not know.
+    std::string UnknownVideo(const std::string& name) {
+        std::string path = Video("sample.avi", name);
+        test::WriteFile(path, test::ReadFile(path) + "different");
+        return path;
+    }
+
+    // Runs the main thread's share of the work until every download has been evaluated.
+    void RunUntilDone(TPobieranieNapisow& flow) {
+        for (int i = 0; i < 600 && flow.uruchomionych_watkow() > 0; ++i)
+            MainThread::CheckSynchronize(50);
+        ASSERT_EQ(flow.uruchomionych_watkow(), 0) << "downloads did not finish";
+    }
+
+    test::TempDir settings, runtime, videos;
+    std::unique_ptr<test::TDevServerProcess> server;
+    TScriptedUi ui;
+};
+
+TEST_F(PobieranieNapisowTest, FoundAndNotFoundWithDefaultSettings) {
+    const std::string found = Video("sample.avi", "Film.avi");
+    const std::string missing = UnknownVideo("Nieznany film.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(found, 0, {}, DlFromFile);
+        flow.PobierzNapisy(missing, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    ASSERT_EQ(ui.results.size(), 2u); // in the order the downloads finished
+    EXPECT_NE(ui.results[0]->pobrano_napisy, ui.results[1]->pobrano_napisy);
+
+    EXPECT_TRUE(fs::exists(videos / "Film.txt")); // saved as received, with the MicroDVD extension
+    EXPECT_TRUE(fs::exists(videos / "folder.jpg"));
+    EXPECT_TRUE(IsFileHidden(videos / "folder.jpg"));
+
+    const auto queued = KolejkaInifile().ReadSection(kKolejkaSection);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(KolejkaInifile().ReadString(kKolejkaSection, queued[0], ""), missing);
+
+    // The description page of the found movie and the search page of the missing one.
+    ASSERT_EQ(ui.pages.size(), 2u);
+    bool description = false, search = false;
+    for (const auto& page : ui.pages) {
+        description |= page.find("index.php?dz=22&id=") != std::string::npos;
+        search |= page.find("index.php?dz=20&search=Nieznany%20film.avi&id=" + queued[0]) != std::string::npos;
+    }
+    EXPECT_TRUE(description && search);
+}
+
+TEST_F(PobieranieNapisowTest, ConvertsAndEncodesAsTheSettingsSayAndKeepsOlderFiles) {
+    SetSetting(ustawienia::format_napisow, 1);    // SubRip
+    SetSetting(ustawienia::kodowanie_napisow, 3); // UTF-8
+    const std::string video = Video("sample.avi", "Film.avi");
+    test::WriteFile(videos / "Film.srt", "the user's older subtitles");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    EXPECT_EQ(ui.saved, std::vector<std::string>{(videos / "Film.srt").string()});
+    EXPECT_TRUE(test::ReadFile(videos / "Film.srt").starts_with("\xEF\xBB\xBF" "1\r\n00:00:"));
+    EXPECT_EQ(test::ReadFile(videos / "Film (2).srt"), "the user's older subtitles");
+
+    SetSetting(ustawienia::nadpisuj_plik, true);
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    EXPECT_FALSE(fs::exists(videos / "Film (3).srt"));
+}
+
+TEST_F(PobieranieNapisowTest, DownloadByHashAsksForAPlaceAndSavesUnconverted) {
+    SetSetting(ustawienia::format_napisow, 1); // not applied to a download by hash
+    const std::string hash = MD5DigestToHex(MD5OfFileHead(fs::path(SUBVANE_FIXTURES) / "sample.avi"));
+    ui.places = {(videos / "z hasha.txt").string()};
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(hash, 1, {}, DlFromHash);
+        RunUntilDone(flow);
+    }
+    EXPECT_EQ(ui.proposed, std::vector<std::string>{"napisy"});
+    EXPECT_TRUE(ui.results.empty()); // not shown in the balloon
+    EXPECT_TRUE(fs::exists(videos / "z hasha.txt"));
+    EXPECT_FALSE(fs::exists(videos / "z hasha.txt.txt"));
+    bool askedPolish = false;
+    for (const auto& line : server->LogLines())
+        askedPolish |= line.find("\"downloaded_subtitles_lang\"") != std::string::npos &&
+                       line.find("\"PL\"") != std::string::npos;
+    EXPECT_TRUE(askedPolish);
+}
+
+TEST_F(PobieranieNapisowTest, OutcomesReportedToOtherWindows) {
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> received;
+    TMessageEndpoint window([&](std::uint32_t, TWindowHandle, std::string_view bytes) {
+        std::lock_guard lock(mutex);
+        received.push_back(ReceivedLines(bytes));
+        return 1;
+    });
+    const std::string found = Video("sample.avi", "Film.avi");
+    const std::string missing = UnknownVideo("Brak.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(found, 0, {NotifyAnotherProcess, window.Handle()}, DlFromFile);
+        RunUntilDone(flow);
+        flow.PobierzNapisy(missing, 0, {NotifyMyProcess, window.Handle()}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0], std::vector<std::string>{"Pobrano napisy"});
+    EXPECT_EQ(received[1], (std::vector<std::string>{"Nie znaleziono napisów", missing}));
+    EXPECT_TRUE(ui.results.empty());
+    EXPECT_TRUE(ui.pages.empty()); // no pages for another program's or the queue's downloads
+}
+
+TEST_F(PobieranieNapisowTest, NoAnswerAsksToRetry) {
+    Start({"--fail-first", "5", "--fail-kind", "500"});
+    const std::string video = Video("sample.avi", "Film.avi");
+    ui.answers = {false};
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_TRUE(ui.questions[0].starts_with("Nie potrafię nawiązać połączenia z serwerem:"));
+    EXPECT_TRUE(ui.results.empty()); // "no" drops the download: no result, no queue entry
+    EXPECT_TRUE(KolejkaInifile().ReadSection(kKolejkaSection).empty());
+
+    Start({"--fail-first", "5", "--fail-kind", "500"});
+    ui.answers = {true};
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    ASSERT_EQ(ui.results.size(), 1u); // the second try got through
+    EXPECT_TRUE(ui.results[0]->pobrano_napisy);
+}
+
+TEST_F(PobieranieNapisowTest, AFailedWriteAsksForAnotherPlace) {
+    SetSetting(ustawienia::nadpisuj_plik, true);
+    const std::string video = Video("sample.avi", "Film.avi");
+    fs::create_directory(videos / "Film.txt"); // a folder where the subtitles should go
+    fs::create_directory(videos / "inne");
+    ui.answers = {true};
+    ui.places = {(videos / "inne" / "Moje.txt").string()};
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_TRUE(ui.questions[0].starts_with("Nie potrafię zapisać napisów do katalogu:\r\n" + videos.path().string()));
+    EXPECT_EQ(ui.proposed, std::vector<std::string>{"Film"});
+    EXPECT_EQ(ui.saved, std::vector<std::string>{(videos / "inne" / "Moje.txt").string()});
+    ASSERT_EQ(ui.results.size(), 1u);
+}
+
+TEST_F(PobieranieNapisowTest, EqualRequestsEachGetTheirOutcome) {
+    const std::string video = Video("sample.mkv", "Serial.mkv");
+    TPobieranieNapisow flow(ui);
+    flow.PobierzNapisy(video, 0, {}, DlFromFile);
+    flow.PobierzNapisy(video, 0, {}, DlFromFile);
+    EXPECT_EQ(flow.uruchomionych_watkow(), 2);
+    RunUntilDone(flow);
+    EXPECT_EQ(ui.results.size(), 2u);
+    EXPECT_EQ(ui.finished, 2);
+    EXPECT_EQ(ui.pages.size(), 1u); // the description page once per movie and run
+}
+
+TEST_F(PobieranieNapisowTest, LockedOrMissingVideosStartNothing) {
+    TPobieranieNapisow flow(ui);
+    flow.PobierzNapisy((videos / "missing.avi").string(), 0, {}, DlFromFile);
+    flow.PobierzNapisy(Video("sample.avi", "a.avi"), "fr", {}, DlFromFile); // no such language
+    EXPECT_EQ(flow.uruchomionych_watkow(), 0);
+    ASSERT_EQ(ui.warnings.size(), 1u);
+    EXPECT_TRUE(ui.warnings[0].starts_with("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n"));
+}
+
+} // namespace
+} // namespace subvane
