@@ -8,16 +8,16 @@
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "platform/Drives.h"
+#include "subtitles/MediaInfo.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace subvane {
@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kZablokowanyPlik =
-    "Prawdopodobna przyczyna: aktualnie inny program wykorzystuje wskazany plik.\r\n\r\nRozwiązanie problemu: "
+    "Prawdopodobna przyczyna: aktualnie inny program wykorzystuje wskazany plik.\r\n\r\nRozwiązanie "
+    "problemu: "
     "wyłącz wszystkie programy mogące zakłócać dostęp do pliku.\r\n\r\nTypowe programy blokujące dostęp do "
     "pliku:\r\n- Programy pobierające pliki z sieci (Torrent, eDonkey itp.)\r\n- Programy służące do "
     "odtwarzania filmów (wszelkiego rodzaju playery)";
@@ -66,6 +67,9 @@ TTypNapisow FormatZUstawien(int value, TTypNapisow current) {
 } // namespace
 
 TPobieranieNapisow::TPobieranieNapisow(TPobieranieUi& ui) : ui_(ui) {
+    // The media library is loaded here, before any worker: loading it sets the process's character
+    // type locale, which must not happen while other threads run.
+    TMediaInfo::LibraryAvailable();
     TPrimeManager::RegisterSingletonOnDemandProc([this](TPoolManager& manager) {
         manager.SetConcurrentWorkersCount(3);
         manager.SetSpareWorkersCount(3);
@@ -86,8 +90,8 @@ void TPobieranieNapisow::AnulujWszystkie() {
         TPrimeManager::Singleton()->CancelTasksByOwner(this);
 }
 
-void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string& lang, tSubNotifyMode notifyMode,
-                                       TSubDownloadMode mode) {
+void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string& lang,
+                                       tSubNotifyMode notifyMode, TSubDownloadMode mode) {
     std::string lower = lang;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -107,7 +111,8 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& ss, int lang, tSubNoti
     if (mode == DlFromFile) {
         int fd = ::open(ss.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            ui_.Ostrzezenie("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n" + ss + "\r\n\r\n" + kZablokowanyPlik);
+            ui_.Ostrzezenie("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n" + ss + "\r\n\r\n" +
+                            kZablokowanyPlik);
             return;
         }
         ::close(fd);
@@ -170,16 +175,18 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
         try {
             if (task.DownloadMode == DlFromHash)
                 return napisy.SaveToFileOrginal(target).string();
-            napisy.SetTypNapisowNew(FormatZUstawien(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
+            napisy.SetTypNapisowNew(
+                FormatZUstawien(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
             int kodowanie = Setting(ustawienia::kodowanie_napisow);
             if (kodowanie >= 0 && kodowanie <= 5)
                 napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
             return napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik)).string();
         } catch (const std::exception&) {
             std::string folder = fs::path(target).parent_path().string();
-            if (!ui_.Pytanie("Nie potrafię zapisać napisów do katalogu:\r\n" + folder +
-                             "\r\n\r\nPrawdopodobne przyczyny:\r\n- Nie masz odpowiednich uprawnień\r\n- Katalog "
-                             "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
+            if (!ui_.Pytanie(
+                    "Nie potrafię zapisać napisów do katalogu:\r\n" + folder +
+                    "\r\n\r\nPrawdopodobne przyczyny:\r\n- Nie masz odpowiednich uprawnień\r\n- Katalog "
+                    "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
                 return std::nullopt;
             target = BezRozszerzeniaDialogu(ui_.MiejsceZapisu(fs::path(target).filename().string()));
         }
@@ -270,13 +277,15 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
     if (fromFile && task.Pobrano && Setting(ustawienia::recenzje) && api.movie) {
         const std::string& id = api.movie->id;
         if (std::find(FOtworzoneOpisy.begin(), FOtworzoneOpisy.end(), id) == FOtworzoneOpisy.end()) {
-            ui_.OtworzStrone(StronaOpisu(task.PlikVideo->HashSubvane(), fs::path(task.FilePath).filename().string()));
+            ui_.OtworzStrone(
+                StronaOpisu(task.PlikVideo->HashSubvane(), fs::path(task.FilePath).filename().string()));
             ui_.WlaczNaWierzchTimer();
             FOtworzoneOpisy.push_back(id);
         }
     }
     if (fromFile && !task.Pobrano && Setting(ustawienia::alternatywne_wyszukiwanie)) {
-        ui_.OtworzStrone(StronaWyszukiwania(fs::path(task.FilePath).filename().string(), task.PlikVideo->HashSubvane()));
+        ui_.OtworzStrone(
+            StronaWyszukiwania(fs::path(task.FilePath).filename().string(), task.PlikVideo->HashSubvane()));
         ui_.WlaczNaWierzchTimer();
     }
 }

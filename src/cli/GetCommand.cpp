@@ -4,14 +4,14 @@
 #include "app/Settings.h"
 #include "cli/Commands.h"
 #include "platform/MainThread.h"
+#include "subtitles/MediaInfo.h"
 #include "ui/MovieFileSearch.h"
 
 #include <charconv>
-#include <utility>
 #include <iostream>
 #include <optional>
-
 #include <unistd.h>
+#include <utility>
 
 namespace subvane::cli {
 namespace {
@@ -49,15 +49,18 @@ public:
     }
 
     void WyszukajFilmyWKatalogu(const std::string& folder, int lang) override {
-        SzukajFilmow(folder, Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu),
-                     [&](const std::string& video) { flow_->PobierzNapisy(video, lang, notify_, DlFromFile); });
+        SzukajFilmow(
+            folder, Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu),
+            [&](const std::string& video) { flow_->PobierzNapisy(video, lang, notify_, DlFromFile); });
     }
 
     void DodajWynik(std::shared_ptr<TWynikPoszukiwan>, std::shared_ptr<TsvBanner>) override {}
     void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) override {
         std::cerr << "Dostępna nowa wersja: " << updateInfo->newest_version_nr << '\n';
     }
-    void PokazWiadomosc(const std::string& url) override { std::cerr << "Wiadomość serwisu: " << url << '\n'; }
+    void PokazWiadomosc(const std::string& url) override {
+        std::cerr << "Wiadomość serwisu: " << url << '\n';
+    }
     void OtworzStrone(const std::string& url) override { std::cerr << "Strona: " << url << '\n'; }
     void AnimacjaPobierania(bool) override {}
     void PodpowiedzIkony(const std::string&) override {}
@@ -136,6 +139,9 @@ int Get(const Args& args) {
     if (!hash.empty() && out.empty())
         throw UsageError{"pobieranie według --hash wymaga --out"};
 
+    if (!TMediaInfo::LibraryAvailable())
+        throw std::runtime_error("Nie można załadować biblioteki libmediainfo.so.0 (pakiet libmediainfo0v5); "
+                                 "bez niej nie da się odczytać pliku filmowego.");
     TTerminalUi ui(out);
     if (handle)
         ui.notify_ = {NotifyAnotherProcess, *handle};
