@@ -49,21 +49,6 @@ std::string BezRozszerzeniaDialogu(std::string path) {
     return path;
 }
 
-TTypNapisow FormatZUstawien(int value, TTypNapisow current) {
-    switch (value) {
-    case 1:
-        return tnSRT;
-    case 2:
-        return tnMDVD;
-    case 3:
-        return tnMPL2;
-    case 4:
-        return tnTMPLAYER;
-    default:
-        return current;
-    }
-}
-
 } // namespace
 
 TPobieranieNapisow::TPobieranieNapisow(TPobieranieUi& ui) : ui_(ui) {
@@ -176,7 +161,7 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
             if (task.DownloadMode == DlFromHash)
                 return napisy.SaveToFileOrginal(target).string();
             napisy.SetTypNapisowNew(
-                FormatZUstawien(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
+                TypNapisowZUstawienia(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
             int kodowanie = Setting(ustawienia::kodowanie_napisow);
             if (kodowanie >= 0 && kodowanie <= 5)
                 napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);

@@ -31,8 +31,8 @@ public:
     std::string UserPass; // the stored form
 
     // Results.
-    bool Pobrano = false;         // the answer carried subtitles
-    bool ResponseSuccess = false; // the service answered and the answer was read
+    bool Pobrano = false;                  // the answer carried subtitles
+    bool ResponseSuccess = false;          // the service answered and the answer was read
     std::shared_ptr<TMediaInfo> PlikVideo; // DlFromFile only
     std::shared_ptr<TApiSubvane> api;
 };

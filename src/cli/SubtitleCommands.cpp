@@ -73,21 +73,6 @@ double ParseFps(const Parsed& parsed) {
     return fps;
 }
 
-TTypNapisow FormatFromSetting(int value, TTypNapisow current) {
-    switch (value) { // the download flow's mapping of "format_napisow"
-    case 1:
-        return tnSRT;
-    case 2:
-        return tnMDVD;
-    case 3:
-        return tnMPL2;
-    case 4:
-        return tnTMPLAYER;
-    default:
-        return current;
-    }
-}
-
 } // namespace
 
 int Convert(const Args& args) {
@@ -114,7 +99,7 @@ int Convert(const Args& args) {
         }
     } else {
         napisy.SetTypNapisowNew(
-            FormatFromSetting(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
+            TypNapisowZUstawienia(Setting(ustawienia::format_napisow), napisy.TypNapisowNew()));
     }
 
     if (auto it = parsed.options.find("encoding"); it != parsed.options.end()) {

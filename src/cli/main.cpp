@@ -18,7 +18,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"get", "get PATH... [--lang pl|eng] [--hash HASH --out PATH] [--handle N]",
-     "pobiera napisy do filmów (plik lub katalog) albo według identyfikatora; 0 gdy znaleziono wszystkie, 1 gdy "
+     "pobiera napisy do filmów (plik lub katalog) albo według identyfikatora; 0 gdy znaleziono wszystkie, 1 "
+     "gdy "
      "nie wszystkie, 2 przy błędach",
      Get},
     {"hash", "hash FILE...", "sumy kontrolne pliku filmowego: identyfikator serwisu i drugi hash", Hash},

@@ -10,4 +10,7 @@ namespace subvane {
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);
 
+// Appends one code point as UTF-8 (the caller passes a valid one).
+void AppendUtf8(std::string& out, char32_t cp);
+
 } // namespace subvane

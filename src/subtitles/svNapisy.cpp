@@ -632,4 +632,19 @@ void TNapisy::UstawKolejnyFormat(int skok) {
     FTypNapisowNew = static_cast<TTypNapisow>(v);
 }
 
+TTypNapisow TypNapisowZUstawienia(int format_napisow, TTypNapisow current) {
+    switch (format_napisow) {
+    case 1:
+        return tnSRT;
+    case 2:
+        return tnMDVD;
+    case 3:
+        return tnMPL2;
+    case 4:
+        return tnTMPLAYER;
+    default:
+        return current;
+    }
+}
+
 } // namespace subvane

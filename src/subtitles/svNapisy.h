@@ -19,6 +19,10 @@ namespace subvane {
 // Subtitle format; the values are the ones stored and exchanged.
 enum TTypNapisow : std::uint8_t { tnUnknown = 0, tnMDVD = 1, tnMPL2 = 2, tnSRT = 3, tnTMPLAYER = 4 };
 
+// The output format the setting `format_napisow` asks for: 1 SubRip, 2 MicroDVD, 3 MPL2, 4 TMPlayer;
+// any other value keeps `current` (0: as received).
+TTypNapisow TypNapisowZUstawienia(int format_napisow, TTypNapisow current);
+
 // Display name of a format: "Nieznany", "MicroDVD", "MPL2", "SRT", "TMPlayer".
 const char* NazwaFormatu(TTypNapisow typ);
 

@@ -18,8 +18,8 @@ bool FilmDoPobrania(const std::string& videoPath, bool allVideos) {
     return true;
 }
 
-void SzukajFilmow(const std::string& folder, bool allVideos, const std::function<void(const std::string&)>& found,
-                  const std::atomic<bool>* stop) {
+void SzukajFilmow(const std::string& folder, bool allVideos,
+                  const std::function<void(const std::string&)>& found, const std::atomic<bool>* stop) {
     TFileSearcher searcher;
     for (auto ext : kVideoExtensions)
         searcher.AddWantedExt(std::string(ext));

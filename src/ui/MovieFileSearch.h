@@ -14,7 +14,8 @@ bool FilmDoPobrania(const std::string& videoPath, bool allVideos);
 // Scans the folder and its subfolders for videos (the program's video extensions) and calls `found`
 // for each one that qualifies, in the order they are found. `stop`, when given, ends the scan at the
 // next folder.
-void SzukajFilmow(const std::string& folder, bool allVideos, const std::function<void(const std::string&)>& found,
+void SzukajFilmow(const std::string& folder, bool allVideos,
+                  const std::function<void(const std::string&)>& found,
                   const std::atomic<bool>* stop = nullptr);
 
 } // namespace subvane

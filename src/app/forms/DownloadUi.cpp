@@ -29,7 +29,9 @@ bool TDownloadUi::Pytanie(const std::string& text) {
     return ShowMessage(TMessageKind::Warning, text, TMessageButtons::YesNo) == TMessageAnswer::Yes;
 }
 
-std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) { return AskSubtitleSavePath(proposedName); }
+std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) {
+    return AskSubtitleSavePath(proposedName);
+}
 
 void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
     if (scan_.joinable())
@@ -52,24 +54,36 @@ void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
 
 void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner>) {
     wyniki_.push_back(wynik);
-    const auto name = QString::fromStdString(std::filesystem::path(wynik->video_file->FileName()).filename().string());
+    const auto name =
+        QString::fromStdString(std::filesystem::path(wynik->video_file->FileName()).filename().string());
     tray_.ShowMessage(QStringLiteral("Subvane"),
-                      (wynik->pobrano_napisy ? QStringLiteral("Pobrano napisy: ") : QStringLiteral("Nie znaleziono napisów: ")) + name,
+                      (wynik->pobrano_napisy ? QStringLiteral("Pobrano napisy: ")
+                                             : QStringLiteral("Nie znaleziono napisów: ")) +
+                          name,
                       10000);
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {
     tray_.ShowMessage(QStringLiteral("Subvane"),
-                      QStringLiteral("Dostępna nowa wersja: ") + QString::fromStdString(updateInfo->newest_version_nr),
+                      QStringLiteral("Dostępna nowa wersja: ") +
+                          QString::fromStdString(updateInfo->newest_version_nr),
                       10000);
 }
 
-void TDownloadUi::PokazWiadomosc(const std::string& url) { desktop_.OpenUrl(url); }
+void TDownloadUi::PokazWiadomosc(const std::string& url) {
+    desktop_.OpenUrl(url);
+}
 
-void TDownloadUi::OtworzStrone(const std::string& url) { desktop_.OpenUrl(url); }
+void TDownloadUi::OtworzStrone(const std::string& url) {
+    desktop_.OpenUrl(url);
+}
 
-void TDownloadUi::AnimacjaPobierania(bool on) { tray_.SetAnimation(on); }
+void TDownloadUi::AnimacjaPobierania(bool on) {
+    tray_.SetAnimation(on);
+}
 
-void TDownloadUi::PodpowiedzIkony(const std::string& hint) { tray_.SetHint(QString::fromStdString(hint)); }
+void TDownloadUi::PodpowiedzIkony(const std::string& hint) {
+    tray_.SetHint(QString::fromStdString(hint));
+}
 
 } // namespace subvane::forms

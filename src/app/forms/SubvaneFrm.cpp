@@ -35,9 +35,10 @@ TSubvaneFrm::TSubvaneFrm() {
     flow_ = std::make_unique<TPobieranieNapisow>(*downloadUi_);
     downloadUi_->SetFlow(flow_.get());
 
-    kolejkaFrm_ = new TKolejkaFrm(KolejkaInifile(), desktop_, [this](const std::string& path, TWindowHandle h) {
-        flow_->PobierzNapisy(path, 0, {NotifyMyProcess, h}, DlFromFile); // the queue asks for Polish
-    });
+    kolejkaFrm_ =
+        new TKolejkaFrm(KolejkaInifile(), desktop_, [this](const std::string& path, TWindowHandle h) {
+            flow_->PobierzNapisy(path, 0, {NotifyMyProcess, h}, DlFromFile); // the queue asks for Polish
+        });
     filmInfoFrm_ = new TFilmInfofrm;
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
@@ -72,7 +73,8 @@ QMenu* TSubvaneFrm::CreateMenu() {
             downloadUi_->WyszukajFilmyWKatalogu(folder.toStdString(), Setting(ustawienia::jezyk));
     });
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
-    napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this, [this] { kolejkaFrm_->show(); });
+    napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
+                      [this] { kolejkaFrm_->show(); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Pokaż opis filmu (wybierz plik)"), this, [this] {
         for (const auto& file : ChooseVideoFiles())
@@ -117,7 +119,8 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
     if (line.komentarz)
         Komentarz(line.target);
     if (line.pobierz || line.pobierz_ang) {
-        tSubNotifyMode notify = line.handle ? tSubNotifyMode{NotifyAnotherProcess, *line.handle} : tSubNotifyMode{};
+        tSubNotifyMode notify =
+            line.handle ? tSubNotifyMode{NotifyAnotherProcess, *line.handle} : tSubNotifyMode{};
         try {
             flow_->PobierzNapisy(line.target, line.pobierz_ang ? 1 : 0, notify, DlFromFile);
         } catch (const std::exception& e) {
@@ -129,7 +132,8 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
     if (line.videoinfo)
         PokazParametryTech(line.target);
     if (line.hash)
-        flow_->PobierzNapisy(HashFromTarget(line.target), Setting(ustawienia::jezyk), PokazBalloon, DlFromHash);
+        flow_->PobierzNapisy(HashFromTarget(line.target), Setting(ustawienia::jezyk), PokazBalloon,
+                             DlFromHash);
     if (line.kolejka && !kolejkaFrm_->isVisible())
         kolejkaFrm_->show();
 }

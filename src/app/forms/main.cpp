@@ -34,7 +34,8 @@ int main(int argc, char** argv) try {
 
     // The pools hand their work for the main thread to the event loop.
     MainThread::SetWakeHook([] {
-        QMetaObject::invokeMethod(qApp, [] { MainThread::CheckSynchronize(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { MainThread::CheckSynchronize(0); }, Qt::QueuedConnection);
     });
     forms::TSubvaneFrm mainWindow;
 
