@@ -1,13 +1,14 @@
 // The download flow end to end: real downloads from a devserver, with the user's answers scripted.
-#include "app/Kolejka.h"
 #include "app/PobieranieNapisow.h"
+
+#include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "platform/FileAttributes.h"
 #include "platform/MainThread.h"
-#include "support/DevServerProcess.h"
 #include "subtitles/md5.h"
+#include "support/DevServerProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 
 // Answers the flow's questions from a script and records what it was told.
 struct TScriptedUi : TPobieranieUi {
-    std::deque<bool> answers;         // for Pytanie; "no" when the script ran out
-    std::deque<std::string> places;   // for MiejsceZapisu; cancelled when it ran out
+    std::deque<bool> answers;       // for Pytanie; "no" when the script ran out
+    std::deque<std::string> places; // for MiejsceZapisu; cancelled when it ran out
     std::vector<std::string> questions, warnings, proposed, pages, saved;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> results;
     int finished = 0;
@@ -74,7 +75,8 @@ protected:
 
     // A copy of a sample video, which the sample catalogue knows by its hash.
     std::string Video(const std::string& sample, const std::string& name) {
-        fs::copy_file(fs::path(SUBVANE_FIXTURES) / sample, videos / name, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(SUBVANE_FIXTURES) / sample, videos / name,
+                      fs::copy_options::overwrite_existing);
         return (videos / name).string();
     }
     // A video the service does not know.
@@ -121,7 +123,8 @@ TEST_F(PobieranieNapisowTest, FoundAndNotFoundWithDefaultSettings) {
     bool description = false, search = false;
     for (const auto& page : ui.pages) {
         description |= page.find("index.php?dz=22&id=") != std::string::npos;
-        search |= page.find("index.php?dz=20&search=Nieznany%20film.avi&id=" + queued[0]) != std::string::npos;
+        search |=
+            page.find("index.php?dz=20&search=Nieznany%20film.avi&id=" + queued[0]) != std::string::npos;
     }
     EXPECT_TRUE(description && search);
 }
@@ -137,7 +140,9 @@ TEST_F(PobieranieNapisowTest, ConvertsAndEncodesAsTheSettingsSayAndKeepsOlderFil
         RunUntilDone(flow);
     }
     EXPECT_EQ(ui.saved, std::vector<std::string>{(videos / "Film.srt").string()});
-    EXPECT_TRUE(test::ReadFile(videos / "Film.srt").starts_with("\xEF\xBB\xBF" "1\r\n00:00:"));
+    EXPECT_TRUE(test::ReadFile(videos / "Film.srt")
+                    .starts_with("\xEF\xBB\xBF"
+                                 "1\r\n00:00:"));
     EXPECT_EQ(test::ReadFile(videos / "Film (2).srt"), "the user's older subtitles");
 
     SetSetting(ustawienia::nadpisuj_plik, true);
@@ -232,7 +237,8 @@ TEST_F(PobieranieNapisowTest, AFailedWriteAsksForAnotherPlace) {
         RunUntilDone(flow);
     }
     ASSERT_EQ(ui.questions.size(), 1u);
-    EXPECT_TRUE(ui.questions[0].starts_with("Nie potrafię zapisać napisów do katalogu:\r\n" + videos.path().string()));
+    EXPECT_TRUE(ui.questions[0].starts_with("Nie potrafię zapisać napisów do katalogu:\r\n" +
+                                            videos.path().string()));
     EXPECT_EQ(ui.proposed, std::vector<std::string>{"Film"});
     EXPECT_EQ(ui.saved, std::vector<std::string>{(videos / "inne" / "Moje.txt").string()});
     ASSERT_EQ(ui.results.size(), 1u);

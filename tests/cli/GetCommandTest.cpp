@@ -33,8 +33,10 @@ protected:
 TEST_F(GetCommandTest, FilesAndFoldersEachGetALine) {
     auto r = RunProgram({SUBVANE_CLI, "get", (videos / "Film.avi").string(), (videos / "sezon").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Pobrano napisy: " + (videos / "Film.txt").string() + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Pobrano napisy: " + (videos / "sezon" / "Odcinek.txt").string() + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Pobrano napisy: " + (videos / "Film.txt").string() + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Pobrano napisy: " + (videos / "sezon" / "Odcinek.txt").string() + "\n"),
+              std::string::npos);
     EXPECT_EQ(r.out.find("Inny"), std::string::npos); // it has subtitles beside it: not asked for
 
     test::WriteFile(videos / "Nowy.avi", "unknown to the service");

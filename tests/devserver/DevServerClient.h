@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/DevServerProcess.h"
 #include "devserver/Json.h"
 #include "devserver/XmlQuery.h"
 #include "platform/HttpClient.h"
+#include "support/DevServerProcess.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
