@@ -46,8 +46,9 @@ private:
     iconv_t cd_;
 };
 
-// Length of the UTF-8 sequence starting at `s`, or 0 when it is not a well-formed one.
-size_t Utf8SequenceLength(std::string_view s) {
+} // namespace
+
+std::size_t Utf8SequenceLength(std::string_view s) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char lead = byte(0);
     if (lead < 0x80)
@@ -64,8 +65,6 @@ size_t Utf8SequenceLength(std::string_view s) {
         return 0; // overlong, or beyond U+10FFFF
     return len;
 }
-
-} // namespace
 
 std::string ToUtf8(std::string_view bytes, const std::string& encoding) {
     Iconv cd("UTF-8", encoding);

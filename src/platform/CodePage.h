@@ -16,6 +16,10 @@ std::string ToUtf8(std::string_view bytes, const std::string& encoding);
 // Throws std::invalid_argument when the encoding is unknown.
 std::string FromUtf8(std::string_view utf8, const std::string& encoding);
 
+// Length of the well-formed UTF-8 sequence that starts `s` (1 to 4), or 0 when it is ill-formed or cut
+// short (overlong forms, surrogates and values beyond U+10FFFF are ill-formed).
+std::size_t Utf8SequenceLength(std::string_view s);
+
 // True when `bytes` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

@@ -20,25 +20,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0.
-std::size_t SequenceLength(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (len == 0 || lead > 0xF4 || s.size() - i < len)
-        return 0;
-    for (std::size_t k = 1; k < len; ++k)
-        if ((byte(k) & 0xC0) != 0x80)
-            return 0;
-    if (len == 3 && ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0)))
-        return 0; // overlong, or a UTF-16 surrogate
-    if (len == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90)))
-        return 0; // overlong, or beyond U+10FFFF
-    return len;
-}
-
 // The code point at s[i] (U+FFFD for an ill-formed byte), advancing i past it.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     unsigned char lead = static_cast<unsigned char>(s[i]);
@@ -46,7 +27,7 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
         ++i;
         return lead;
     }
-    std::size_t len = SequenceLength(s, i);
+    std::size_t len = Utf8SequenceLength(s.substr(i));
     if (len == 0) {
         ++i;
         return kReplacement;
@@ -63,7 +44,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 16);
     for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t len = SequenceLength(bytes, i);
+        std::size_t len = Utf8SequenceLength(bytes.substr(i));
         if (len == 0) {
             AppendUtf8(out, kReplacement);
             ++i;
@@ -259,7 +240,7 @@ bool CheckUtf8(std::string_view bytes, bool& multiByte) {
             i += 2; // the common case of European letters
             continue;
         }
-        std::size_t len = SequenceLength(bytes, i);
+        std::size_t len = Utf8SequenceLength(bytes.substr(i));
         if (len == 0)
             return false;
         i += len;

@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "support/Compress.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -8,7 +10,6 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace subvane {
 namespace {
@@ -36,20 +37,6 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
-
-std::string Gzip(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::string out(compressBound(text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Accepts one connection on a loopback port and keeps the raw request (the HTTP library's server
 // would parse multipart bodies and drop their part headers).
@@ -135,7 +122,7 @@ TEST(HttpClient, CompressedAnswersReadTheSame) {
     LocalServer server([](httplib::Server& s) {
         s.Get("/gz", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Encoding", "gzip");
-            res.set_content(Gzip("<odpowiedź/>"), "text/xml");
+            res.set_content(test::Compress("<odpowiedź/>", 31), "text/xml");
         });
     });
     auto answer = HttpGet(server.Url("/gz"));

@@ -1,9 +1,8 @@
 // TApiSubvane: the exchange itself. Attempts, time-outs, compressed and oversized answers.
 #include "ApiTestServer.h"
+#include "support/Compress.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 namespace subvane {
 namespace {
@@ -14,21 +13,6 @@ using test::CapturedRequest;
 
 const std::string kUserAnswer = "<result><user_info><status>success</status><konto><nick>Kasia</nick>"
                                 "</konto></user_info></result>";
-
-// `text` compressed: gzip (windowBits 31) or zlib's deflate (15).
-std::string Compress(const std::string& text, int windowBits) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(compressBound(static_cast<uLong>(text.size())) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Ways an attempt fails.
 enum class Fault { Status500, Status503, CutShort, TooSlow };
@@ -111,7 +95,7 @@ TEST_F(ApiExchange, CompressedAnswersReadTheSame) {
         SCOPED_TRACE(encoding);
         ApiTestServer server([&](const CapturedRequest&, int, httplib::Response& res) {
             res.set_header("Content-Encoding", encoding);
-            res.set_content(Compress(kUserAnswer, windowBits), test::kPlainAnswerType);
+            res.set_content(test::Compress(kUserAnswer, windowBits), test::kPlainAnswerType);
         });
         UseServer(server);
         TApiSubvane api;
