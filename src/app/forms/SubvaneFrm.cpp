@@ -10,14 +10,17 @@
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
+#include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/TrayIcon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
+#include "subtitles/MediaInfo.h"
 #include "subtitles/md5.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -40,6 +43,7 @@ TSubvaneFrm::TSubvaneFrm() {
             flow_->PobierzNapisy(path, 0, {NotifyMyProcess, h}, DlFromFile); // the queue asks for Polish
         });
     filmInfoFrm_ = new TFilmInfofrm;
+    napisyTestoweFrm_ = new TNapisyTestoweFrm;
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -48,14 +52,29 @@ TSubvaneFrm::TSubvaneFrm() {
         },
         kMainWindowClass, this);
 
-    if (runs == 0)
+    TestoweNapisyTimer = new QTimer(this);
+    TestoweNapisyTimer->setInterval(3000);
+    connect(TestoweNapisyTimer, &QTimer::timeout, this, &TSubvaneFrm::TestoweNapisyTimerTimer);
+    if (runs == 0) {
         tray_->ShowMessage(QStringLiteral("Subvane - pierwsze uruchomienie"),
                            QStringLiteral("Kliknij na ikonkę, aby otworzyć menu programu."), 10000);
+        TestoweNapisyTimer->start();
+    }
+}
+
+void TSubvaneFrm::TestoweNapisyTimerTimer() {
+    TestoweNapisyTimer->stop();
+    if (ShowMessage(TMessageKind::Confirmation,
+                    "Jest to Twoje pierwsze uruchomienie programu, czy chcesz wykonać test na poprawność "
+                    "pobierania napisów?",
+                    TMessageButtons::YesNo) == TMessageAnswer::Yes)
+        napisyTestoweFrm_->show();
 }
 
 TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
     delete filmInfoFrm_;
+    delete napisyTestoweFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -75,6 +94,7 @@ QMenu* TSubvaneFrm::CreateMenu() {
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
     napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
                       [this] { kolejkaFrm_->show(); });
+    napisy->addAction(QStringLiteral("Pobierz napisy testowe"), this, [this] { napisyTestoweFrm_->show(); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Pokaż opis filmu (wybierz plik)"), this, [this] {
         for (const auto& file : ChooseVideoFiles())
@@ -168,6 +188,18 @@ void TSubvaneFrm::PokazParametryTech(const std::string& filePath) {
     } catch (const std::exception& e) {
         ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
     }
+}
+
+bool SprawdzBibliotekeMediaInfo(TDesktop& desktop) {
+    if (TMediaInfo::LibraryAvailable())
+        return true;
+    if (ShowMessage(
+            TMessageKind::Error,
+            "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się powtarza konieczna "
+            "jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą wersję Subvane?",
+            TMessageButtons::YesNo) == TMessageAnswer::Yes)
+        desktop.OpenUrl(ServicePageUrl("index.php", {{"dz", "2"}}));
+    return false;
 }
 
 } // namespace subvane::forms

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QMenu;
+class QTimer;
 
 namespace subvane {
 class TPobieranieNapisow;
@@ -22,6 +23,7 @@ namespace subvane::forms {
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
+class TNapisyTestoweFrm;
 class TTrayIcon;
 class TWindowEndpoint;
 
@@ -41,7 +43,12 @@ public:
     void PokazOpis(TOpisOpenMode mode, const std::string& filePath, const std::string& fileHash);
     void PokazParametryTech(const std::string& filePath);
 
+    // First run only: 3 s after the start, offers the test download once.
+    QTimer* TestoweNapisyTimer;
+    void TestoweNapisyTimerTimer();
+
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
+    TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
@@ -61,7 +68,12 @@ private:
     std::unique_ptr<TPobieranieNapisow> flow_;
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
+    TNapisyTestoweFrm* napisyTestoweFrm_;
     TWindowEndpoint* endpoint_;
 };
+
+// Whether the media library loads. When it does not, says so and offers the download page of the
+// program (opened through `desktop` on Yes); the program then ends.
+bool SprawdzBibliotekeMediaInfo(TDesktop& desktop);
 
 } // namespace subvane::forms

@@ -2,6 +2,9 @@
 
 #include "app/forms/ProgramIcon.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -54,8 +57,19 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
 }
 
 void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeoutMs) {
-    if (icon_)
+    if (icon_) {
         icon_->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+        return;
+    }
+    // Without a tray the message still reaches the user: as a desktop notification when a
+    // notification service runs, and on stderr.
+    std::cerr << "napisy: " << title.toStdString() << ": " << text.toStdString() << '\n';
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << title << text << QStringList()
+           << QVariantMap() << timeoutMs;
+    QDBusConnection::sessionBus().asyncCall(notify);
 }
 
 void TTrayIcon::SetHint(const QString& hint) {

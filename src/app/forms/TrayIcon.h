@@ -12,7 +12,8 @@ class QTimer;
 namespace subvane::forms {
 
 // The program's icon in the notification area, when the desktop has one (a plain X server or the
-// offscreen platform has none: then every call does nothing). It animates while downloads run.
+// offscreen platform has none: then messages go to the desktop's notification service and stderr,
+// and the rest does nothing). It animates while downloads run.
 class TTrayIcon : public QObject {
     Q_OBJECT
 public:

@@ -1,12 +1,9 @@
 // napisy: the tray program. A later start hands its command line to the running one and ends.
-#include "app/ServicePages.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/forms/SubvaneFrm.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
-#include "platform/forms/MessageBox.h"
-#include "subtitles/MediaInfo.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,16 +36,8 @@ int main(int argc, char** argv) try {
     });
     forms::TSubvaneFrm mainWindow;
 
-    if (!TMediaInfo::LibraryAvailable()) {
-        if (forms::ShowMessage(
-                forms::TMessageKind::Error,
-                "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się powtarza "
-                "konieczna jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą "
-                "wersję Subvane?",
-                forms::TMessageButtons::YesNo) == forms::TMessageAnswer::Yes)
-            mainWindow.Desktop().OpenUrl(ServicePageUrl("index.php", {{"dz", "2"}}));
+    if (!forms::SprawdzBibliotekeMediaInfo(mainWindow.Desktop()))
         return 1;
-    }
 
     instance.MarkReady();
     QTimer::singleShot(0, &mainWindow, [&] { mainWindow.CheckParams(std::nullopt); });

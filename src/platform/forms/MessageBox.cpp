@@ -22,7 +22,9 @@ TMessageAnswer ShowMessage(TMessageKind kind, const std::string& text, TMessageB
     }
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Warning, QMessageBox::Critical,
                                                    QMessageBox::Question, QMessageBox::Information};
-    QMessageBox box(kIcons[static_cast<int>(kind)], QStringLiteral("Subvane"), QString::fromStdString(text),
+    // The texts break lines with CR LF; a label wants LF alone.
+    const QString shown = QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(kIcons[static_cast<int>(kind)], QStringLiteral("Subvane"), shown,
                     buttons == TMessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -1,0 +1,154 @@
+// The program `napisy` as users start it: real processes under the offscreen platform, talking to a
+// devserver.
+#include "platform/LockFile.h"
+#include "support/ChildProcess.h"
+#include "support/DevServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <thread>
+
+namespace subvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class NapisyProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(home / "config/Subvane");
+        fs::create_directory(home / "run");
+        fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directory(home / "videos");
+        // Not a first run (no question waiting for an answer); no pages opened after a download.
+        test::WriteFile(home / "config/Subvane/ustawienia.ini", "[liczniki]\n"
+                                                                "uruchomien=5\n"
+                                                                "[opcje]\n"
+                                                                "recenzje=0\n"
+                                                                "alternatywne_wyszukiwanie=0\n"
+                                                                "[serwer]\n"
+                                                                "adres_api=" +
+                                                                    server.Url("") +
+                                                                    "\n"
+                                                                    "adres_www=http://www.subvane.example\n");
+    }
+
+    std::unique_ptr<test::TChildProcess> Napisy(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{SUBVANE_NAPISY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return std::make_unique<test::TChildProcess>(argv,
+                                                     std::map<std::string, std::string>{
+                                                         {"XDG_CONFIG_HOME", (home / "config").string()},
+                                                         {"XDG_RUNTIME_DIR", (home / "run").string()},
+                                                         {"QT_QPA_PLATFORM", "offscreen"},
+                                                     },
+                                                     home / "stderr.txt");
+    }
+
+    std::string Video(const std::string& sample, const std::string& name) {
+        fs::copy_file(fs::path(SUBVANE_FIXTURES) / sample, home / "videos" / name);
+        return (home / "videos" / name).string();
+    }
+
+    // Waits until subtitles lie beside the video.
+    static bool SubtitlesAppear(const std::string& video) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const char* extension : {".txt", ".srt", ".sub"})
+                if (fs::exists(fs::path(video).replace_extension(extension)))
+                    return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    // Waits until a first instance takes later starts' command lines.
+    bool FirstInstanceReady() {
+        ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!TLockFile::IsHeld("SubvaneReadyMutex")) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+
+    std::string Stderr() const { return test::ReadFile(home / "stderr.txt"); }
+
+    test::TDevServerProcess server;
+    test::TempDir home;
+};
+
+TEST_F(NapisyProcessTest, LaterStartsAreHandledByTheFirstInstance) {
+    const std::string first = Video("sample.avi", "Pierwszy film.avi");
+    const std::string second = Video("sample.mkv", "Drugi film.mkv");
+    const std::string third = Video("sample.avi", "Trzeci film.avi");
+
+    auto running = Napisy({"-pobierz", first});
+    ASSERT_TRUE(SubtitlesAppear(first)) << Stderr();
+
+    auto lone = Napisy({second}); // a lone existing file means "download Polish subtitles"
+    ASSERT_TRUE(lone->WaitForExit(15s));
+    EXPECT_EQ(lone->ExitStatus(), 0);
+    EXPECT_TRUE(SubtitlesAppear(second)) << Stderr();
+
+    auto withSwitch = Napisy({"-pobierz", third});
+    ASSERT_TRUE(withSwitch->WaitForExit(15s));
+    EXPECT_EQ(withSwitch->ExitStatus(), 0);
+    EXPECT_TRUE(SubtitlesAppear(third)) << Stderr();
+
+    EXPECT_TRUE(running->Running());
+    // Without a tray the outcomes are told on stderr.
+    const std::string told = Stderr();
+    for (const char* name : {"Pierwszy film.avi", "Drugi film.mkv", "Trzeci film.avi"})
+        EXPECT_NE(told.find(std::string("Pobrano napisy: ") + name), std::string::npos) << told;
+    int downloads = 0;
+    for (const auto& line : server.LogLines())
+        downloads += line.find("api-subvane3.php") != std::string::npos;
+    EXPECT_EQ(downloads, 3);
+}
+
+TEST_F(NapisyProcessTest, StartsAtTheSameInstantLeaveOneFirstInstance) {
+    std::vector<std::unique_ptr<test::TChildProcess>> started;
+    for (int i = 0; i < 8; ++i)
+        started.push_back(Napisy({}));
+    int ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (ended < 7 && std::chrono::steady_clock::now() < deadline) {
+        ended = 0;
+        for (auto& process : started)
+            if (!process->Running()) {
+                EXPECT_EQ(process->ExitStatus(), 0) << Stderr();
+                ++ended;
+            }
+        std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    int stillRunning = 0;
+    for (auto& process : started)
+        stillRunning += process->Running();
+    EXPECT_EQ(stillRunning, 1) << Stderr();
+}
+
+TEST_F(NapisyProcessTest, AStartAfterTheFirstInstanceWasKilledTakesOver) {
+    auto killed = Napisy({});
+    ASSERT_TRUE(FirstInstanceReady()) << Stderr();
+    ::kill(killed->Pid(), SIGKILL); // leaves its endpoint behind
+    ASSERT_TRUE(killed->WaitForExit(5s));
+
+    const std::string first = Video("sample.avi", "a.avi");
+    const std::string second = Video("sample.mkv", "b.mkv");
+    auto running = Napisy({"-pobierz", first});
+    ASSERT_TRUE(SubtitlesAppear(first)) << Stderr();
+    auto later = Napisy({"-pobierz", second});
+    ASSERT_TRUE(later->WaitForExit(15s));
+    EXPECT_EQ(later->ExitStatus(), 0);
+    EXPECT_TRUE(SubtitlesAppear(second)) << Stderr();
+}
+
+} // namespace
+} // namespace subvane

@@ -1,0 +1,83 @@
+#include "app/forms/SubvaneFrm.h"
+
+#include "app/ServerMessage.h"
+#include "app/Settings.h"
+#include "app/forms/NapisyTestoweFrm.h"
+#include "platform/forms/MessageBox.h"
+#include "support/DevServerProcess.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace subvane::forms {
+namespace {
+
+class SubvaneFrmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        OpenSettingsFiles(settings.path());
+    }
+    test::TempDir settings, runtime;
+};
+
+TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
+    {
+        TSubvaneFrm first;
+        EXPECT_EQ(Setting(ustawienia::uruchomien), 1);
+        EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), DayNumberToday());
+        ASSERT_TRUE(first.TestoweNapisyTimer->isActive());
+        EXPECT_EQ(first.TestoweNapisyTimer->interval(), 3000);
+
+        SetNextMessageAnswer(TMessageAnswer::Yes);
+        first.TestoweNapisyTimerTimer();
+        EXPECT_FALSE(first.TestoweNapisyTimer->isActive()); // asks once
+        EXPECT_EQ(LastMessageText(), "Jest to Twoje pierwsze uruchomienie programu, czy chcesz wykonać test "
+                                     "na poprawność pobierania napisów?");
+        EXPECT_TRUE(first.NapisyTestowe().isVisible());
+        first.NapisyTestowe().close();
+    }
+    SetSetting(ustawienia::PierwszeUruchomienie, 40000);
+    TSubvaneFrm second;
+    EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
+    EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
+    EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+}
+
+// Runs the connection test and waits for its end; returns what it reported.
+bool RunConnectionTest(TNapisyTestoweFrm& window) {
+    window.show();
+    bool passed = false, finished = false;
+    QObject::connect(&window, &TNapisyTestoweFrm::TestFinished, [&](bool result) {
+        passed = result;
+        finished = true;
+    });
+    SetNextMessageAnswer(TMessageAnswer::Ok);
+    window.Button1Click();
+    EXPECT_TRUE(window.TestRunning());
+    while (!finished)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return passed;
+}
+
+TEST_F(SubvaneFrmTest, ConnectionTestPassesWhenTheServiceSendsTheTestSubtitles) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    TNapisyTestoweFrm window;
+    EXPECT_TRUE(RunConnectionTest(window));
+    EXPECT_EQ(LastMessageText(), "Wynik testu pozytywny.\r\n\r\nMożesz pobierać napisy do filmów.");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SubvaneFrmTest, ConnectionTestFailsWithoutTheService) {
+    SetSetting(ustawienia::adres_api, std::string("http://127.0.0.1:1")); // nobody listens there
+    TNapisyTestoweFrm window;
+    EXPECT_FALSE(RunConnectionTest(window));
+    EXPECT_EQ(LastMessageText().rfind("Wynik testu negatywny.\r\n\r\nBrak połączenia z serwerem", 0), 0u);
+    EXPECT_TRUE(window.isVisible()); // ready for another try
+    EXPECT_FALSE(window.TestRunning());
+}
+
+} // namespace
+} // namespace subvane::forms
