@@ -64,8 +64,10 @@ TNapisyTestoweFrm::TNapisyTestoweFrm(QWidget* parent)
 }
 
 TNapisyTestoweFrm::~TNapisyTestoweFrm() {
-    if (test_)
+    if (test_) {
         test_->wait(); // the request ends within the client's time-outs
+        delete test_;
+    }
 }
 
 void TNapisyTestoweFrm::showEvent(QShowEvent* event) {
