@@ -782,7 +782,7 @@ QString Ini(const char* title, const char* name, const Layout& l, const Theme& t
     w.Put(k::powiadomienie_show, true);
     w.Put(k::powiadomienie_left, l.notification.x());
     w.Put(k::powiadomienie_top, l.notification.y());
-    return QStringLiteral("; Skin \"%1\", drawn by resources/skins/generator (scripts/make-skins).\n")
+    return QStringLiteral("; Skin \"%1\", drawn by resources/skin-generator (scripts/make-skins).\n")
                .arg(QString::fromLatin1(name)) +
            w.Text();
 }
