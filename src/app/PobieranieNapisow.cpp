@@ -231,9 +231,10 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
         const std::string outcome = task.Pobrano ? kPobranoNapisy : kNieZnalezionoNapisow;
         switch (mode) {
         case NotifyByWindowBalloon:
-            ui_.DodajWynik(std::make_shared<TWynikPoszukiwan>(TWynikPoszukiwan{
-                               task.Pobrano, task.SubtitlesLang, api.subtitles, task.PlikVideo, api.movie}),
-                           api.banner);
+            ui_.DodajWynik(
+                std::make_shared<TWynikPoszukiwan>(TWynikPoszukiwan{
+                    task.Pobrano, task.SubtitlesLang, api.subtitles, task.PlikVideo, api.movie, savedPath}),
+                api.banner);
             break;
         case NotifyAnotherProcess:
             WMSendDataString(outcome, task.NotifyMode.Handle);
