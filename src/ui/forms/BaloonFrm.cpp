@@ -248,8 +248,11 @@ void TBaloonFrm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TBaloonFrm::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
+    Upuszczono(event->mimeData()->urls());
+}
+
+void TBaloonFrm::Upuszczono(const QList<QUrl>& urls) {
     if (urls.size() > 1) {
         ShowMessage(TMessageKind::Information, "Można otworzyć tylko jeden plik!", TMessageButtons::Ok, this);
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMenu;
+class QUrl;
 class QTimer;
 
 namespace subvane {
@@ -63,6 +64,8 @@ public:
     void Send2Top();
     // The tray icon's left click: nothing without results, else hide or show.
     void PrzelaczWidocznosc();
+    // Files dropped on the balloon: one video or folder starts a download.
+    void Upuszczono(const QList<QUrl>& urls);
 
     const std::vector<std::shared_ptr<TWynikPoszukiwan>>& WynikiPoszukiwan() const { return wyniki_; }
     int aktualna_zakladka() const { return aktualna_zakladka_; }

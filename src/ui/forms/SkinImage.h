@@ -17,6 +17,7 @@ public:
     // A null pixmap leaves the picture shown before.
     void SetPicture(const QPixmap& picture);
     void SetHint(const std::string& hint);
+    const QPixmap& Picture() const { return picture_; }
 
 signals:
     void Entered();
