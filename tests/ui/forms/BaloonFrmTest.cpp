@@ -233,7 +233,7 @@ TEST_F(BaloonFrmTest, SkinsSwitchAndAFolderMissingPicturesKeepsThePreviousOnes) 
     const QPixmap primaryClose = b.Skorka().Picture(skorka::close);
 
     baloon->ZmienSkorke("ciemny");
-    EXPECT_EQ(b.size(), QSize(420, 200));
+    EXPECT_EQ(b.size(), QSize(480, 200));
     EXPECT_NE(b.Skorka().Picture(skorka::close).cacheKey(), primaryClose.cacheKey());
     EXPECT_TRUE(Shows(b.XImage, skorka::close));
 
