@@ -1,7 +1,7 @@
 #include "app/Kolejka.h"
 
-#include "app/Settings.h"
-#include "app/VideoExtensions.h"
+#include "settings/Settings.h"
+#include "subtitles/VideoExtensions.h"
 
 #include <filesystem>
 

@@ -1,13 +1,14 @@
 #include "app/PobieranieNapisow.h"
 
+#include "app/AppSettings.h"
 #include "app/FolderPicture.h"
 #include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "platform/Drives.h"
+#include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/svNapisy.h"
 
