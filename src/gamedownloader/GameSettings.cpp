@@ -17,14 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDefaultFile =
+const std::string kDefaultFile =
     "; Ustawienia programu SubvaneGameDownloader.\n"
     "; adres_gier: adres serwera, z którego pobierane są instalatory gier.\n"
     "; sha256_1, sha256_2: oczekiwany skrót SHA-256 instalatora gry \"Odlotowa Farma\" i \"Cradle of "
     "Rome\".\n"
     ";   Instalator o innym skrócie nie zostanie otwarty. Bez skrótu program pyta, czy otworzyć plik.\n"
     "[serwer]\n"
-    "adres_gier=http://127.0.0.1:8731\n"
+    "adres_gier=" +
+    std::string(kDefaultAdresGier) +
+    "\n"
     "sha256_1=\n"
     "sha256_2=\n";
 
@@ -120,8 +122,8 @@ bool CreateGameSettingsFile(const fs::path& file) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const std::string_view text = kDefaultFile;
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    bool written =
+        ::write(fd, kDefaultFile.data(), kDefaultFile.size()) == static_cast<ssize_t>(kDefaultFile.size());
     written = ::close(fd) == 0 && written;
     if (!written)
         ::unlink(file.c_str());

@@ -243,9 +243,9 @@ void TForm1::StartDownload() {
             QMetaObject::invokeMethod(
                 this, [this, d] { ThreadTerminated(d); }, Qt::QueuedConnection);
         });
+    d->thread->Start(); // what it reports waits in the event loop until Watek is set below
     downloads_.push_back(std::move(download));
     Watek = d;
-    d->thread->Start();
 }
 
 void TForm1::ShowProgress(TDownload* download) {
