@@ -1,7 +1,8 @@
 #include "app/VideoAdvice.h"
 
 #include "app/ServicePages.h"
-#include "app/Settings.h"
+#include "app/AppSettings.h"
+#include "settings/Settings.h"
 
 namespace subvane {
 

@@ -2,7 +2,7 @@
 // one "name: value" line each, in UTF-8. A help for anyone debugging the service.
 #include "cli/Commands.h"
 #include "platform/XmlDocument.h"
-#include "service/svApiUserInfo.h"
+#include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
 #include "service/svMovie.h"
 #include "service/svUpdateInfo.h"

@@ -1,10 +1,10 @@
 // subvane update-check: the manual update check for a terminal. One request that asks for the update
 // information only; the verdict against this program's version goes to stdout.
-#include "app/Settings.h"
 #include "cli/Commands.h"
 #include "platform/Launcher.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
+#include "settings/Settings.h"
 
 #include <iostream>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // Reading the answer is in ApiSubvaneAnswer.cpp.
 #include "service/ApiSubvane.h"
 
-#include "app/Settings.h"
 #include "platform/SevenZip.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "app/VideoAdvice.h"
 
-#include "app/Settings.h"
+#include "app/AppSettings.h"
+#include "settings/Settings.h"
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "ui/BaloonActions.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 #include "support/TempDir.h"
 

@@ -1,10 +1,10 @@
 #include "app/forms/DownloadUi.h"
 
-#include "app/Settings.h"
 #include "app/forms/TrayIcon.h"
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
+#include "settings/Settings.h"
 #include "ui/MovieFileSearch.h"
 #include "ui/forms/BaloonFrm.h"
 

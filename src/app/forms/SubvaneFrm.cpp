@@ -4,9 +4,7 @@
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
-#include "app/VideoExtensions.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
@@ -14,7 +12,9 @@
 #include "app/forms/TrayIcon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
+#include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
+#include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
 
 #include <QApplication>

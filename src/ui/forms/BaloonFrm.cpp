@@ -1,7 +1,7 @@
 #include "ui/forms/BaloonFrm.h"
 
-#include "app/Settings.h"
-#include "app/VideoExtensions.h"
+#include "settings/Settings.h"
+#include "subtitles/VideoExtensions.h"
 #include "platform/forms/MessageBox.h"
 #include "ui/BaloonLayout.h"
 #include "ui/SkinKeys.h"

@@ -1,7 +1,7 @@
 // What the user can do on the balloon: links, cover, reports, pages, the file name, close and help,
 // the arrows and their pictures.
 #include "app/ServicePages.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/VideoAdvice.h"
 #include "platform/Desktop.h"
 #include "platform/Launcher.h"

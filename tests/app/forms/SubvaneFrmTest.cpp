@@ -1,9 +1,9 @@
 #include "app/forms/SubvaneFrm.h"
 
 #include "app/ServerMessage.h"
-#include "app/Settings.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "platform/forms/MessageBox.h"
+#include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 
 #include <QApplication>

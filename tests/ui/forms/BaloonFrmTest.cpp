@@ -1,6 +1,6 @@
 #include "ui/forms/BaloonFrm.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "platform/Paths.h"
 #include "platform/forms/MessageBox.h"
 #include "support/RecordingDesktop.h"
