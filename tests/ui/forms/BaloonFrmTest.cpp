@@ -1,8 +1,8 @@
 #include "ui/forms/BaloonFrm.h"
 
-#include "settings/Settings.h"
 #include "platform/Paths.h"
 #include "platform/forms/MessageBox.h"
+#include "settings/Settings.h"
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 #include "ui/BaloonLayout.h"
@@ -250,6 +250,24 @@ TEST_F(BaloonFrmTest, SkinsSwitchAndAFolderMissingPicturesKeepsThePreviousOnes) 
 
     EXPECT_THROW(baloon->ZmienSkorke("nie-ma-takiej"), ESkinError);
     EXPECT_TRUE(b.Skorka().Has(skorka::close));
+}
+
+TEST_F(BaloonFrmTest, AnUnreadablePictureFailsNamingItsFileAndKeepsTheRest) {
+    const fs::path skin = dir / "data/subvane/skins/zepsuta";
+    fs::create_directories(skin);
+    fs::copy_file(ProgramDataFolder() / "skins/ciemny/arrow_left.png", skin / "arrow_left.png");
+    test::WriteFile(skin / "close.png", "to nie jest obrazek");
+    TSkin& s = baloon->Skorka();
+    const qint64 primaryClose = s.Picture(skorka::close).cacheKey();
+    const qint64 primaryArrow = s.Picture(skorka::arrow_left).cacheKey();
+    try {
+        baloon->ZmienSkorke("zepsuta");
+        FAIL() << "no error for a broken picture";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find((skin / "close.png").string()), std::string::npos) << e.what();
+    }
+    EXPECT_NE(s.Picture(skorka::arrow_left).cacheKey(), primaryArrow); // loaded before the broken one
+    EXPECT_EQ(s.Picture(skorka::close).cacheKey(), primaryClose);
 }
 
 TEST_F(BaloonFrmTest, StripKeepsTheFirstBannerAndOpensOnlyWebTargets) {
