@@ -2,20 +2,16 @@
 
 #include "subtitles/MediaInfo.h"
 #include "subtitles/svNapisy.h"
+#include "ui/BaloonLayout.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 namespace subvane {
 
 std::string FormatFPS(double fps, char separator) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.3f", fps);
-    std::string s = text;
-    std::replace(s.begin(), s.end(), '.', separator);
-    return s;
+    return FormatDecimal(fps, 3, separator);
 }
 
 std::string NastepnyFPS(const std::string& caption, int step, double videoFps, char separator) {

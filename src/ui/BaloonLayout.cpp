@@ -26,9 +26,9 @@ double SredniaOceny(int ocena, int glosy) {
     return std::strtod(text, nullptr);
 }
 
-std::string SredniaOcenyTekst(double srednia, char separator) {
+std::string FormatDecimal(double value, int decimals, char separator) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", srednia);
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     std::string s = text;
     std::replace(s.begin(), s.end(), '.', separator);
     return s;

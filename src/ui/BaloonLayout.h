@@ -23,8 +23,8 @@ int SzerokoscWulgarnosci(int wulgarnosc, int emptyWidth);
 
 // The average rating of a movie, ocena / glosy rounded to two decimals as its "0.00" text shows it.
 double SredniaOceny(int ocena, int glosy);
-// That average as text with two decimals and the given decimal separator ("6,67").
-std::string SredniaOcenyTekst(double srednia, char separator);
+// A number with `decimals` decimals and the given decimal separator ("6,67", "23,976").
+std::string FormatDecimal(double value, int decimals, char separator);
 
 // The rating bar for a movie with votes: where its empty (E) and full (F) layers go, which is in front
 // and which is stretched (the other is cropped), by the skin's style: 0 left to right, 1 right to left,

@@ -18,8 +18,8 @@ TEST(BaloonLayout, VulgarityLevelAndBarWidth) {
 
 TEST(BaloonLayout, AverageRatingHasTwoDecimals) {
     EXPECT_DOUBLE_EQ(SredniaOceny(20, 3), 6.67);
-    EXPECT_EQ(SredniaOcenyTekst(SredniaOceny(20, 3), ','), "6,67");
-    EXPECT_EQ(SredniaOcenyTekst(SredniaOceny(17, 2), '.'), "8.50");
+    EXPECT_EQ(FormatDecimal(SredniaOceny(20, 3), 2, ','), "6,67");
+    EXPECT_EQ(FormatDecimal(SredniaOceny(17, 2), 2, '.'), "8.50");
     EXPECT_DOUBLE_EQ(SredniaOceny(5, 0), 0);
 }
 

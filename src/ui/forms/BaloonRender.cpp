@@ -324,7 +324,7 @@ void TBaloonFrm::RenderRating(const TWynikPoszukiwan& r) {
         const double srednia = SredniaOceny(r.film->film_ocena, r.film->film_glosy);
         Pokaz(RatingEmptyImage, skorka::rating_empty);
         Pokaz(RatingFullImage, skorka::rating_full);
-        const std::string hint = SredniaOcenyTekst(srednia, DecimalSeparator()) + " z 10 (" +
+        const std::string hint = FormatDecimal(srednia, 2, DecimalSeparator()) + " z 10 (" +
                                  std::to_string(r.film->film_glosy) + " głosów) - kliknij aby ocenić.";
         RatingEmptyImage->SetHint(hint);
         RatingFullImage->SetHint(hint);
