@@ -1,7 +1,7 @@
 #include "app/VideoAdvice.h"
 
-#include "app/ServicePages.h"
 #include "app/AppSettings.h"
+#include "app/ServicePages.h"
 #include "settings/Settings.h"
 
 namespace subvane {

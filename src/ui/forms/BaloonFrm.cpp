@@ -1,8 +1,8 @@
 #include "ui/forms/BaloonFrm.h"
 
+#include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
 #include "subtitles/VideoExtensions.h"
-#include "platform/forms/MessageBox.h"
 #include "ui/BaloonLayout.h"
 #include "ui/SkinKeys.h"
 #include "ui/forms/Reklama2Form.h"
@@ -202,10 +202,8 @@ void TBaloonFrm::UstawWymiaryOkienka() {
 
 void TBaloonFrm::Send2Top() {
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(reklama_)})
-        if (w->isVisible()) {
+        if (w->isVisible())
             w->raise();
-            w->activateWindow();
-        }
 }
 
 void TBaloonFrm::PrzelaczWidocznosc() {

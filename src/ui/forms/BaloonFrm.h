@@ -60,7 +60,8 @@ public:
     void przewin_wstecz();
     void ZmienSkorke(const std::string& name);
     void UstawWymiaryOkienka();
-    // Makes the balloon and its strip topmost and brings them to the front, when showing.
+    // Raises the balloon and its strip above other windows, when showing (without taking the keyboard
+    // from the window the user works in).
     void Send2Top();
     // The tray icon's left click: nothing without results, else hide or show.
     void PrzelaczWidocznosc();
@@ -105,7 +106,7 @@ protected:
 private:
     // rendering (BaloonRender.cpp)
     void Render(TWynikPoszukiwan& r);
-    void RenderCounterGroup(bool shown);
+    int RenderCounterGroup(bool shown); // the widest the name may be
     void RenderRating(const TWynikPoszukiwan& r);
     void RenderComparison(TWynikPoszukiwan& r);
     void RenderLinkIcons(const TWynikPoszukiwan& r);

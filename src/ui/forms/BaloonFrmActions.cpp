@@ -1,11 +1,11 @@
 // What the user can do on the balloon: links, cover, reports, pages, the file name, close and help,
 // the arrows and their pictures.
 #include "app/ServicePages.h"
-#include "settings/Settings.h"
 #include "app/VideoAdvice.h"
 #include "platform/Desktop.h"
 #include "platform/Launcher.h"
 #include "platform/forms/MessageBox.h"
+#include "settings/Settings.h"
 #include "ui/BaloonActions.h"
 #include "ui/SkinKeys.h"
 #include "ui/forms/BaloonFrm.h"

@@ -119,8 +119,9 @@ void TBaloonFrm::Render(TWynikPoszukiwan& r) {
         FPSNLabel->setText(Q(FormatFPS(n.FPS_new(), DecimalSeparator())));
         FormatFLabel->setText(Q(v.Value(TMediaValue::format)));
         FormatNLabel->setText(Q(n.format_napisow_new()));
-        ReportSubsImage->setVisible(s[skorka::zglosNapisy_show]);
-        if (ReportSubsImage->isVisibleTo(this)) {
+        const bool report = s[skorka::zglosNapisy_show];
+        ReportSubsImage->setVisible(report);
+        if (report) {
             ReportSubsImage->SetHint(
                 "Kliknij tutaj jeśli uważasz, że zostały pobrane złe, niepasujące napisy "
                 "dla filmu: \r\n" +
@@ -191,16 +192,16 @@ void TBaloonFrm::Render(TWynikPoszukiwan& r) {
         Czcionka(NazwaPlikuLabel, s[skorka::nazwa_pliku_fontname], s[skorka::nazwa_pliku_kolor],
                  s[skorka::nazwa_pliku_bold], s[skorka::nazwa_pliku_italic],
                  s[skorka::nazwa_pliku_underline]);
-        RenderCounterGroup(count >= 2 || s[skorka::ilosc_plikow_wyswietlaj_zawsze]);
+        const int limit = RenderCounterGroup(count >= 2 || s[skorka::ilosc_plikow_wyswietlaj_zawsze]);
         RozmiarCzcionki(NazwaPlikuLabel, s[skorka::nazwa_pliku_fontsize]);
         NazwaPlikuLabel->move(NazwaPlikuLabel->x(), s[skorka::nazwa_pliku_top]);
         if (s[skorka::nazwa_pliku_autosize]) {
             const QFontMetrics metrics(NazwaPlikuLabel->font());
             const int margins =
                 NazwaPlikuLabel->contentsMargins().left() + NazwaPlikuLabel->contentsMargins().right();
-            NazwaPlikuLabel->setText(Q(SkrocNazwe(
-                nazwa.toStdString(), NazwaPlikuLabel->property("limit").toInt(),
-                [&](const std::string& text) { return metrics.horizontalAdvance(Q(text)) + margins; })));
+            NazwaPlikuLabel->setText(Q(SkrocNazwe(nazwa.toStdString(), limit, [&](const std::string& text) {
+                return metrics.horizontalAdvance(Q(text)) + margins;
+            })));
             NazwaPlikuLabel->adjustSize();
         } else {
             NazwaPlikuLabel->resize(s[skorka::nazwa_pliku_width], s[skorka::nazwa_pliku_height]);
@@ -262,7 +263,7 @@ void TBaloonFrm::Render(TWynikPoszukiwan& r) {
     UkryjPokazStrzalkiFPS();
 }
 
-void TBaloonFrm::RenderCounterGroup(bool shown) {
+int TBaloonFrm::RenderCounterGroup(bool shown) {
     const TSkin& s = Skorka_;
     const TPoint nazwa{s[skorka::nazwa_pliku_left], s[skorka::nazwa_pliku_top]};
     if (shown) {
@@ -305,7 +306,7 @@ void TBaloonFrm::RenderCounterGroup(bool shown) {
          std::initializer_list<QWidget*>{przewinWsteczImage, IloscPlikowLabel, PrzewinDalejImage})
         w->setVisible(shown);
     NazwaPlikuLabel->move(l.name.x, NazwaPlikuLabel->y());
-    NazwaPlikuLabel->setProperty("limit", l.nameLimit);
+    return l.nameLimit;
 }
 
 void TBaloonFrm::RenderRating(const TWynikPoszukiwan& r) {
