@@ -33,6 +33,10 @@ constexpr Command kCommands[] = {
     {"analyze", "analyze FILE [--fps N]", "format, długość, język, autor i wulgarność napisów", Analyze},
     {"update-check", "update-check", "czy serwis ma nowszą wersję programu (ustawienie serwer/adres_api)",
      UpdateCheck},
+    {"integration", "integration",
+     "czy menedżer plików oferuje \"Znajdź i dopasuj napisy\" dla każdego rozszerzenia filmów (rozszerzenie, "
+     "status, domyślny program); 1 gdy brakuje pozycji",
+     Integration},
 };
 
 void PrintHelp(std::ostream& out) {
