@@ -70,23 +70,29 @@ std::vector<fs::path> ActionFiles(const std::vector<fs::path>& dataFolders, std:
     return files;
 }
 
+TFileManagerAction Action(TFileManagerAction::TKind kind, const fs::path& file, std::string name,
+                          std::string exec) {
+    TFileManagerAction action{kind, file, std::move(name), std::move(exec)};
+    std::string command = action.exec;
+    // Nemo's "<script>" names a program beside the action file.
+    if (kind == TFileManagerAction::NemoAction && command.size() > 1 && command.front() == '<')
+        if (std::size_t close = command.find('>'); close != std::string::npos)
+            command = command.substr(1, close - 1) + command.substr(close + 1);
+    action.program = ExecProgramName(command);
+    return action;
+}
+
 void ReadServiceMenu(const fs::path& file, const TKeyFile& keys, std::vector<TFileManagerAction>& out) {
     constexpr std::string_view entry = "Desktop Entry";
     if (keys.Bool(entry, "Hidden", false))
         return;
-    std::vector<std::string> types = keys.List(entry, "MimeType");
-    for (const auto& action : keys.List(entry, "Actions")) {
-        std::string group = "Desktop Action " + action;
+    for (const auto& id : keys.List(entry, "Actions")) {
+        std::string group = "Desktop Action " + id;
         if (!keys.HasGroup(group))
             continue;
-        out.push_back({TFileManagerAction::DolphinServiceMenu,
-                       file,
-                       keys.String(group, "Name"),
-                       ExecProgramName(keys.String(group, "Exec")),
-                       types,
-                       {},
-                       {},
-                       true});
+        auto& action = out.emplace_back(Action(TFileManagerAction::DolphinServiceMenu, file,
+                                               keys.String(group, "Name"), keys.String(group, "Exec")));
+        action.mimeTypes = keys.List(entry, "MimeType");
     }
 }
 
@@ -94,19 +100,10 @@ void ReadNemoAction(const fs::path& file, const TKeyFile& keys, std::vector<TFil
     constexpr std::string_view group = "Nemo Action";
     if (!keys.Bool(group, "Active", true))
         return;
-    std::string exec = keys.String(group, "Exec");
-    // "<script>" names a program beside the action file.
-    if (exec.size() > 1 && exec.front() == '<')
-        if (std::size_t close = exec.find('>'); close != std::string::npos)
-            exec = exec.substr(1, close - 1) + exec.substr(close + 1);
-    out.push_back({TFileManagerAction::NemoAction,
-                   file,
-                   keys.String(group, "Name"),
-                   ExecProgramName(exec),
-                   keys.List(group, "Mimetypes"),
-                   keys.List(group, "Extensions"),
-                   {},
-                   true});
+    auto& action = out.emplace_back(
+        Action(TFileManagerAction::NemoAction, file, keys.String(group, "Name"), keys.String(group, "Exec")));
+    action.mimeTypes = keys.List(group, "Mimetypes");
+    action.extensions = keys.List(group, "Extensions");
 }
 
 void ReadFileManagerAction(const fs::path& file, const TKeyFile& keys, std::vector<TFileManagerAction>& out) {
@@ -118,16 +115,15 @@ void ReadFileManagerAction(const fs::path& file, const TKeyFile& keys, std::vect
         std::string group = "X-Action-Profile " + profile;
         if (!keys.HasGroup(group))
             continue;
-        std::vector<std::string> types = keys.List(group, "MimeTypes");
-        std::vector<std::string> basenames = keys.List(group, "Basenames");
-        out.push_back({TFileManagerAction::FileManagerAction,
-                       file,
-                       keys.String(entry, "Name"),
-                       ExecProgramName(keys.String(group, "Exec")),
-                       types.empty() ? std::vector<std::string>{"all/all"} : types,
-                       {},
-                       basenames.empty() ? std::vector<std::string>{"*"} : basenames,
-                       keys.Bool(group, "Matchcase", true)});
+        auto& action = out.emplace_back(Action(TFileManagerAction::FileManagerAction, file,
+                                               keys.String(entry, "Name"), keys.String(group, "Exec")));
+        action.mimeTypes = keys.List(group, "MimeTypes");
+        if (action.mimeTypes.empty())
+            action.mimeTypes = {"all/all"};
+        action.basenames = keys.List(group, "Basenames");
+        if (action.basenames.empty())
+            action.basenames = {"*"};
+        action.matchCase = keys.Bool(group, "Matchcase", true);
     }
 }
 

@@ -20,7 +20,8 @@ struct TFileManagerAction {
     TKind kind;
     std::filesystem::path file;
     std::string name;
-    std::string program;                // file name of the program its command starts
+    std::string exec;                   // its command, string escapes resolved
+    std::string program;                // file name of the program the command starts
     std::vector<std::string> mimeTypes; // type patterns: "video/mp4", "video/*", "all/allfiles"; "!" excludes
     std::vector<std::string> extensions; // Nemo: file name extensions in any case ("any" for every file)
     std::vector<std::string> basenames;  // file-manager actions: file name patterns; "!" excludes
