@@ -35,4 +35,10 @@ std::string StronaWyszukiwania(const std::string& fileName, const std::string& h
     return ServicePageUrl("index.php", {{"dz", "20"}, {"search", fileName}, {"id", hash}});
 }
 
+std::string StronaPobieraniaProgramu(const std::string& reason) {
+    if (reason.empty())
+        return ServicePageUrl("index.php", {{"dz", "2"}});
+    return ServicePageUrl("index.php", {{"dz", "2"}, {"reason", reason}});
+}
+
 } // namespace subvane

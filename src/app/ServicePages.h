@@ -18,5 +18,7 @@ std::string StronaOpisu(const std::string& hash, const std::string& fileName);  
 std::string StronaKomentarzy(const std::string& hash, const std::string& fileNameNoExt); // comments
 std::string StronaPowiadomienia(const std::string& fileName, const std::string& hash);   // notification
 std::string StronaWyszukiwania(const std::string& fileName, const std::string& hash);    // search
+// The program's download page; `reason` (may be empty) tells the service why it was opened.
+std::string StronaPobieraniaProgramu(const std::string& reason);
 
 } // namespace subvane

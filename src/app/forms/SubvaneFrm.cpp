@@ -5,6 +5,7 @@
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
+#include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
@@ -44,6 +45,7 @@ TSubvaneFrm::TSubvaneFrm() {
         });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
+    checkRegistryFrm_ = new TCheckRegistryFrm(desktop_, StartedForAnotherProgram());
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -64,6 +66,8 @@ TSubvaneFrm::TSubvaneFrm() {
 
 void TSubvaneFrm::TestoweNapisyTimerTimer() {
     TestoweNapisyTimer->stop();
+    if (checkRegistryFrm_->isVisible())
+        return; // one question at a time: the integration check came first
     if (ShowMessage(TMessageKind::Confirmation,
                     "Jest to Twoje pierwsze uruchomienie programu, czy chcesz wykonać test na poprawność "
                     "pobierania napisów?",
@@ -75,6 +79,7 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
+    delete checkRegistryFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -114,6 +119,18 @@ void TSubvaneFrm::Zakoncz() {
     QApplication::quit();
 }
 
+std::vector<std::string> TSubvaneFrm::OwnArguments() {
+    std::vector<std::string> own;
+    QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        own.push_back(args[i].toStdString());
+    return own;
+}
+
+bool TSubvaneFrm::StartedForAnotherProgram() {
+    return ParseOwnCommandLine(OwnArguments()).handle.has_value();
+}
+
 std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
     // "Filmy|*.avi;..." becomes the dialog's "Filmy (*.avi ...)".
     std::string filter = OpenDialogFilter();
@@ -129,9 +146,7 @@ std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
 void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& params) {
     std::vector<std::string> own;
     if (!params) {
-        QStringList args = QCoreApplication::arguments();
-        for (qsizetype i = 1; i < args.size(); ++i)
-            own.push_back(args[i].toStdString());
+        own = OwnArguments();
         if (own.empty())
             return;
     }
@@ -198,7 +213,7 @@ bool SprawdzBibliotekeMediaInfo(TDesktop& desktop) {
             "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się powtarza konieczna "
             "jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą wersję Subvane?",
             TMessageButtons::YesNo) == TMessageAnswer::Yes)
-        desktop.OpenUrl(ServicePageUrl("index.php", {{"dz", "2"}}));
+        desktop.OpenUrl(StronaPobieraniaProgramu({}));
     return false;
 }
 

@@ -20,6 +20,7 @@ class TPobieranieNapisow;
 
 namespace subvane::forms {
 
+class TCheckRegistryFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
@@ -50,12 +51,16 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
+    TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
 
 private:
     QMenu* CreateMenu();
+    static std::vector<std::string> OwnArguments(); // the process's own, without the program path
+    // Started with -handle=: to report to another program's window.
+    static bool StartedForAnotherProgram();
     std::vector<std::string> ChooseVideoFiles();
     void Komentarz(const std::string& target);
     void Zakoncz();
@@ -69,6 +74,7 @@ private:
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TCheckRegistryFrm* checkRegistryFrm_;
     TWindowEndpoint* endpoint_;
 };
 
