@@ -120,7 +120,8 @@ TCheckRegistryFrm::TCheckRegistryFrm(TDesktop& desktop, bool startedForAnotherPr
     Label1->setMinimumWidth(480);
     resize(620, 560);
 
-    if (!startedForAnotherProgram && !IsMenuOK() && !isVisible() && Setting(ustawienia::zmiany_w_rejestrach))
+    // The check itself last: it reads the desktop's files.
+    if (!startedForAnotherProgram && Setting(ustawienia::zmiany_w_rejestrach) && !isVisible() && !IsMenuOK())
         show();
 }
 
