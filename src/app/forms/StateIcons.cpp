@@ -6,7 +6,7 @@
 namespace subvane::forms {
 namespace {
 
-enum class TGlyph { Clock, Tick, Cross, Lines, Dash, Exclamation };
+enum class TGlyph { Clock, Tick, Cross, Lines, Dash, Exclamation, Info };
 
 const QColor kGrey(0x8a, 0x8a, 0x8a), kGreen(0x2e, 0x9d, 0x3f), kRed(0xc8, 0x32, 0x2d),
     kBlue(0x2f, 0x6f, 0xc2), kOrange(0xe0, 0x8a, 0x1e);
@@ -52,6 +52,10 @@ QPixmap Badge(const QColor& colour, TGlyph glyph, int pixels) {
         p.drawLine(16, 8, 16, 18);
         p.drawPoint(QPointF(16, 23.5));
         break;
+    case TGlyph::Info:
+        p.drawPoint(QPointF(16, 9));
+        p.drawLine(16, 14, 16, 23);
+        break;
     }
     return pixmap;
 }
@@ -86,11 +90,23 @@ QIcon MenuStateIcon(int index) {
     }
 }
 
-QPixmap MenuCheckPicture(bool ok, int size, qreal devicePixelRatio) {
-    QPixmap picture = Badge(ok ? kGreen : kOrange, ok ? TGlyph::Tick : TGlyph::Exclamation,
-                            qRound(size * devicePixelRatio));
+namespace {
+
+QPixmap Picture(const QColor& colour, TGlyph glyph, int size, qreal devicePixelRatio) {
+    QPixmap picture = Badge(colour, glyph, qRound(size * devicePixelRatio));
     picture.setDevicePixelRatio(devicePixelRatio);
     return picture;
+}
+
+} // namespace
+
+QPixmap MenuCheckPicture(bool ok, int size, qreal devicePixelRatio) {
+    return ok ? Picture(kGreen, TGlyph::Tick, size, devicePixelRatio)
+              : Picture(kOrange, TGlyph::Exclamation, size, devicePixelRatio);
+}
+
+QPixmap InfoPicture(int size, qreal devicePixelRatio) {
+    return Picture(kBlue, TGlyph::Info, size, devicePixelRatio);
 }
 
 } // namespace subvane::forms

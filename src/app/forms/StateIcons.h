@@ -16,4 +16,7 @@ QIcon MenuStateIcon(int index);
 // The integration check's large picture, `size` pixels square: all is well, or the entry is missing.
 QPixmap MenuCheckPicture(bool ok, int size, qreal devicePixelRatio);
 
+// An "i" for an information block, `size` pixels square.
+QPixmap InfoPicture(int size, qreal devicePixelRatio);
+
 } // namespace subvane::forms

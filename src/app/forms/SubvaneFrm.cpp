@@ -10,6 +10,7 @@
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/PoprawkiFrm.h"
 #include "app/forms/TrayIcon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
@@ -43,6 +44,10 @@ TSubvaneFrm::TSubvaneFrm() {
         new TKolejkaFrm(KolejkaInifile(), desktop_, [this](const std::string& path, TWindowHandle h) {
             flow_->PobierzNapisy(path, 0, {NotifyMyProcess, h}, DlFromFile); // the queue asks for Polish
         });
+    poprawkiFrm_ = new TPoprawkiFrm([this](QWidget* parent) {
+        std::vector<std::string> chosen = ChooseVideoFiles(false, parent);
+        return chosen.empty() ? std::string() : chosen.front();
+    });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
     checkRegistryFrm_ = new TCheckRegistryFrm(desktop_, StartedForAnotherProgram());
@@ -77,6 +82,7 @@ void TSubvaneFrm::TestoweNapisyTimerTimer() {
 
 TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
+    delete poprawkiFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
     delete checkRegistryFrm_;
@@ -97,6 +103,11 @@ QMenu* TSubvaneFrm::CreateMenu() {
             downloadUi_->WyszukajFilmyWKatalogu(folder.toStdString(), Setting(ustawienia::jezyk));
     });
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
+    napisy->addAction(QStringLiteral("Dodaj poprawione, lepsze napisy"), this, [this] {
+        if (!poprawkiFrm_->isVisible())
+            poprawkiFrm_->exec();
+    });
+    napisy->addSeparator();
     napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
                       [this] { kolejkaFrm_->show(); });
     napisy->addAction(QStringLiteral("Pobierz napisy testowe"), this, [this] { napisyTestoweFrm_->show(); });
@@ -131,12 +142,15 @@ bool TSubvaneFrm::StartedForAnotherProgram() {
     return ParseOwnCommandLine(OwnArguments()).handle.has_value();
 }
 
-std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
+std::vector<std::string> TSubvaneFrm::ChooseVideoFiles(bool several, QWidget* parent) {
     // "Filmy|*.avi;..." becomes the dialog's "Filmy (*.avi ...)".
     std::string filter = OpenDialogFilter();
     QString patterns = QString::fromStdString(filter.substr(filter.find('|') + 1)).replace(u';', u' ');
-    QStringList files = QFileDialog::getOpenFileNames(nullptr, QString(), QString(),
-                                                      QStringLiteral("Filmy (%1)").arg(patterns));
+    const QString filmy = QStringLiteral("Filmy (%1)").arg(patterns);
+    QStringList files = several
+                            ? QFileDialog::getOpenFileNames(parent, QString(), QString(), filmy)
+                            : QStringList{QFileDialog::getOpenFileName(parent, QString(), QString(), filmy)};
+    files.removeAll(QString());
     std::vector<std::string> chosen;
     for (const auto& file : files)
         chosen.push_back(file.toStdString());

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QMenu;
+class QWidget;
 class QTimer;
 
 namespace subvane {
@@ -25,6 +26,7 @@ class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
 class TNapisyTestoweFrm;
+class TPoprawkiFrm;
 class TTrayIcon;
 class TWindowEndpoint;
 
@@ -52,6 +54,7 @@ public:
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
     TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
+    TPoprawkiFrm& Poprawki() { return *poprawkiFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
@@ -61,7 +64,8 @@ private:
     static std::vector<std::string> OwnArguments(); // the process's own, without the program path
     // Started with -handle=: to report to another program's window.
     static bool StartedForAnotherProgram();
-    std::vector<std::string> ChooseVideoFiles();
+    // The open dialog for videos ("Filmy"): one file or several.
+    std::vector<std::string> ChooseVideoFiles(bool several = true, QWidget* parent = nullptr);
     void Komentarz(const std::string& target);
     void Zakoncz();
 
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<TDownloadUi> downloadUi_;
     std::unique_ptr<TPobieranieNapisow> flow_;
     TKolejkaFrm* kolejkaFrm_;
+    TPoprawkiFrm* poprawkiFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
     TCheckRegistryFrm* checkRegistryFrm_;
