@@ -14,14 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool TypeMatches(const std::string& pattern, std::string_view type, const TMimeDatabase& mime) {
     if (pattern == "all/all" || pattern == "all/allfiles" || pattern == "*" || pattern == "*/*")
         return true;
@@ -156,10 +148,10 @@ bool OffersAction(const TFileManagerAction& action, std::string_view fileName, s
     case TFileManagerAction::DolphinServiceMenu:
         return std::any_of(action.mimeTypes.begin(), action.mimeTypes.end(), typeMatches);
     case TFileManagerAction::NemoAction: {
-        std::string name = Lower(fileName);
+        std::string name = AsciiLower(fileName);
         bool byExtension =
             std::any_of(action.extensions.begin(), action.extensions.end(), [&](const auto& ext) {
-                std::string suffix = "." + Lower(ext);
+                std::string suffix = "." + AsciiLower(ext);
                 return ext == "any" || ext == "nodirs" ||
                        (name.size() > suffix.size() &&
                         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
@@ -167,9 +159,9 @@ bool OffersAction(const TFileManagerAction& action, std::string_view fileName, s
         return byExtension || std::any_of(action.mimeTypes.begin(), action.mimeTypes.end(), typeMatches);
     }
     case TFileManagerAction::FileManagerAction: {
-        std::string name = action.matchCase ? std::string(fileName) : Lower(fileName);
+        std::string name = action.matchCase ? std::string(fileName) : AsciiLower(fileName);
         bool named = ListMatches(action.basenames, [&](const std::string& pattern) {
-            std::string p = action.matchCase ? pattern : Lower(pattern);
+            std::string p = action.matchCase ? pattern : AsciiLower(pattern);
             return ::fnmatch(p.c_str(), name.c_str(), 0) == 0;
         });
         return named && ListMatches(action.mimeTypes, typeMatches);

@@ -97,13 +97,6 @@ bool TKeyFile::HasGroup(std::string_view group) const {
     return std::any_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.name == group; });
 }
 
-std::vector<std::string> TKeyFile::Groups() const {
-    std::vector<std::string> names;
-    for (const auto& g : groups_)
-        names.push_back(g.name);
-    return names;
-}
-
 std::vector<std::string> TKeyFile::Keys(std::string_view group) const {
     std::vector<std::string> keys;
     for (const auto& g : groups_)

@@ -23,8 +23,6 @@ public:
     static TKeyFile Parse(std::string_view text);
 
     bool HasGroup(std::string_view group) const;
-    // Group names in file order.
-    std::vector<std::string> Groups() const;
     // The group's keys in file order.
     std::vector<std::string> Keys(std::string_view group) const;
     // A string with the escapes \s \n \t \r \\ resolved; `def` when the key is absent.

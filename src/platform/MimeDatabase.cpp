@@ -40,14 +40,6 @@ std::vector<std::string_view> Fields(std::string_view line, char separator) {
     }
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Lines of "A B" pairs (aliases, subclasses).
 template <typename Add> void ReadPairs(const fs::path& file, Add add) {
     std::optional<std::string> text = ReadFileUpTo(file, kMaxMimeFileSize);
@@ -110,13 +102,14 @@ void TMimeDatabase::LoadGlobs(const fs::path& folder, std::vector<std::string>& 
             for (std::string_view flag : Fields(fields[3], ','))
                 caseSensitive = caseSensitive || flag == "cs";
         std::string pattern(fields[2]);
-        globs_.push_back({weight, std::move(type), caseSensitive ? pattern : Lower(pattern), caseSensitive});
+        globs_.push_back(
+            {weight, std::move(type), caseSensitive ? pattern : AsciiLower(pattern), caseSensitive});
     }
     noGlobs.insert(noGlobs.end(), deletedHere.begin(), deletedHere.end());
 }
 
 std::vector<std::string> TMimeDatabase::TypesForFileName(std::string_view fileName) const {
-    std::string name(fileName), lower = Lower(fileName);
+    std::string name(fileName), lower = AsciiLower(fileName);
     std::vector<std::string> types;
     for (const auto& glob : globs_) {
         const std::string& subject = glob.caseSensitive ? name : lower;
@@ -145,6 +138,14 @@ std::vector<std::string> TMimeDatabase::Ancestors(std::string_view type) const {
     }
     found.erase(found.begin());
     return found;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 } // namespace subvane

@@ -40,4 +40,8 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> parents_;
 };
 
+// The text with ASCII letters in lower case: how patterns without the case-sensitive flag, and file
+// managers' extension lists, compare with file names.
+std::string AsciiLower(std::string_view text);
+
 } // namespace subvane
