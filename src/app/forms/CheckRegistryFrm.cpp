@@ -24,7 +24,8 @@ constexpr int kPictureSize = 56;
 class TListRowModel : public QAbstractTableModel {
 public:
     TListRowModel(const std::vector<TListRow>& rows, QObject* parent)
-        : QAbstractTableModel(parent), rows_(rows) {}
+        : QAbstractTableModel(parent),
+          rows_(rows), icons_{MenuStateIcon(0), MenuStateIcon(1), MenuStateIcon(2)} {}
 
     void Reset() {
         beginResetModel();
@@ -41,7 +42,7 @@ public:
             return {};
         const TListRow& row = rows_[static_cast<std::size_t>(index.row())];
         if (role == Qt::DecorationRole && index.column() == 0)
-            return MenuStateIcon(StatusIcon(row.status));
+            return icons_[StatusIcon(row.status)];
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
@@ -65,6 +66,7 @@ public:
 
 private:
     const std::vector<TListRow>& rows_;
+    const QIcon icons_[3]; // by StatusIcon
 };
 
 TCheckRegistryFrm::TCheckRegistryFrm(TDesktop& desktop, bool startedForAnotherProgram, QWidget* parent)
