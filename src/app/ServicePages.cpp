@@ -35,6 +35,14 @@ std::string StronaWyszukiwania(const std::string& fileName, const std::string& h
     return ServicePageUrl("index.php", {{"dz", "20"}, {"search", fileName}, {"id", hash}});
 }
 
+std::string StronaFilmu(const std::string& hash) {
+    return ServicePageUrl("index.php", {{"dz", "26"}, {"film", hash}});
+}
+
+std::string StronaTlumacza(const std::string& nick, const std::string& hash) {
+    return ServicePageUrl("index.php", {{"dz", "30"}, {"nick", nick}, {"id", hash}});
+}
+
 std::string StronaPobieraniaProgramu(const std::string& reason) {
     if (reason.empty())
         return ServicePageUrl("index.php", {{"dz", "2"}});

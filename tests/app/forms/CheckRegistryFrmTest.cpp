@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "settings/Settings.h"
 #include "support/FakeDesktop.h"
+#include "support/RecordingDesktop.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -15,11 +16,6 @@ namespace subvane::forms {
 namespace {
 
 using test::TFakeDesktop;
-
-struct RecordingDesktop : TDesktop {
-    std::vector<std::string> urls;
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
-};
 
 class CheckRegistryFrmTest : public ::testing::Test {
 protected:
@@ -42,7 +38,7 @@ protected:
     }
     test::TempDir settings;
     TFakeDesktop desktop;
-    RecordingDesktop browser;
+    test::RecordingDesktop browser;
 };
 
 TEST_F(CheckRegistryFrmTest, ShowsItselfAtStartOnlyWhenTheEntryIsMissingAndTheUserWatches) {

@@ -7,8 +7,11 @@
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/FakeDesktop.h"
+#include "ui/forms/BaloonFrm.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,20 @@ TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion)
     EXPECT_FALSE(first.NapisyTestowe().isVisible());
     first.CheckRegistry().close();
     ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
+}
+
+TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
+    TSubvaneFrm frm;
+    const QList<QAction*> items = frm.Menu()->actions();
+    qsizetype help = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->menu() == frm.BaloonFrm().HelpPopupMenu)
+            help = i;
+    ASSERT_GE(help, 0);
+    EXPECT_EQ(items[help]->text(), QStringLiteral("Pomoc"));
+    EXPECT_EQ(items[help + 1]->text(), QStringLiteral("Zakończ")); // the login entry will stand between
+    frm.BaloonFrm().PrzelaczWidocznosc();
+    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
 }
 
 // Runs the connection test and waits for its end; returns what it reported.
