@@ -3,13 +3,12 @@
 #include "app/PobieranieNapisow.h"
 #include "platform/Desktop.h"
 
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace subvane::forms {
 
+class TMovieFileSearcherFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
@@ -18,9 +17,9 @@ class TTrayIcon;
 class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
-    ~TDownloadUi() override;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
+    void SetMovieFileSearcher(TMovieFileSearcherFrm* searcher) { movieFileSearcher_ = searcher; }
     const std::vector<std::shared_ptr<TWynikPoszukiwan>>& WynikiPoszukiwan() const { return wyniki_; }
 
     void Ostrzezenie(const std::string& text) override;
@@ -41,10 +40,8 @@ private:
     TTrayIcon& tray_;
     TDesktop& desktop_;
     TPobieranieNapisow* flow_ = nullptr;
+    TMovieFileSearcherFrm* movieFileSearcher_ = nullptr;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
-    // A folder scan runs beside the main thread and hands each video over to it.
-    std::jthread scan_;
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 } // namespace subvane::forms
