@@ -200,7 +200,7 @@ void TThreadSearchFiles::Execute(TScanThread& thread) {
     std::string TempPath;
     Searcher.OnCurrentDirChange = [&](const std::string& folder) {
         Searcher.KoniecIBomba = FTerminated.load(); // "Zatrzymaj" takes effect at the next folder
-        if (folder != TempPath) {
+        if (!Searcher.KoniecIBomba && folder != TempPath) {
             TempPath = folder;
             thread.Post([this, folder] {
                 if (events_.OnFolder)
@@ -217,12 +217,14 @@ void TThreadSearchFiles::Execute(TScanThread& thread) {
         if (!wynik)
             return;
         TOczekujacy oczekujacy{wynik, {}};
-        if (DoSprawdzeniaWSerwisie(*wynik))
+        if (DoSprawdzeniaWSerwisie(*wynik)) {
+            // The local checks above ran while the earlier service checks were under way.
+            przekazGotowe();
+            while (wToku() >= rownoczesneSprawdzenia_)
+                przekaz(); // waits for the oldest check: the front goes first in any case
             oczekujacy.sprawdzenie = std::async(std::launch::async, [wynik] { SprawdzWSerwisie(*wynik); });
+        }
         kolejka.push_back(std::move(oczekujacy));
-        przekazGotowe();
-        while (wToku() >= rownoczesneSprawdzenia_)
-            przekaz(); // waits for the oldest check: the front goes first in any case
         przekazGotowe();
     };
     Searcher.StartScan();

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace subvane {
 namespace {
@@ -204,15 +207,21 @@ TEST_F(SubtitlesScan, MicroDvdWithoutVideoHasNoDurationAndUnreadableVideosDropTh
 }
 
 TEST_F(SubtitlesScan, StoppingEndsTheScanAtTheNextFolderAndKeepsWhatWasFound) {
-    WriteFile(dir / "b.txt", test::Srt(1000, kPolishLine));
+    // The scan waits in the first folder on a pipe until the stop has been asked for.
+    ASSERT_EQ(::mkfifo((dir / "a.srt").c_str(), 0600), 0);
     fs::create_directory(dir / "sub");
     WriteFile(dir / "sub" / "c.txt", test::Srt(1000, kPolishLine));
-    TScanned s = Scan({dir.path().string()}, [](TThreadSearchFiles& scan) { scan.Terminate(); });
-    EXPECT_TRUE(s.ended);
-    // Whether the first folder was entered before the stop is a race; the next one never is.
-    for (const auto& w : s.wyniki)
-        EXPECT_EQ(fs::path(w->Subtitles->Path).filename(), "b.txt");
-    EXPECT_LE(s.folders.size(), 1u);
+    TScanned s = Scan({dir.path().string()}, [&](TThreadSearchFiles& scan) {
+        const int pipe = ::open((dir / "a.srt").c_str(), O_WRONLY | O_CLOEXEC); // once the scan reads it
+        ASSERT_GE(pipe, 0);
+        scan.Terminate();
+        const std::string text = test::Srt(1000, kPolishLine);
+        EXPECT_EQ(::write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(pipe);
+    });
+    ASSERT_EQ(s.wyniki.size(), 1u);
+    EXPECT_EQ(s.wyniki[0]->Subtitles->Path, (dir / "a.srt").string());
+    EXPECT_EQ(s.folders, std::vector<std::string>{dir.path().string()});
 }
 
 } // namespace
