@@ -3,6 +3,7 @@
 #include "app/forms/TrayIcon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
+#include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <filesystem>
@@ -28,8 +29,12 @@ void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
         movieFileSearcher_->Szukaj(folder, lang);
 }
 
-void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner>) {
-    wyniki_.push_back(wynik);
+void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
+    if (baloon_)
+        baloon_->DodajWynik(wynik, std::move(banner));
+    if (tray_.Available())
+        return;
+    // Without a notification area the balloon may go unseen: the outcome is also told as a notification.
     const auto name =
         QString::fromStdString(std::filesystem::path(wynik->video_file->FileName()).filename().string());
     tray_.ShowMessage(QStringLiteral("Subvane"),
@@ -37,6 +42,11 @@ void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::share
                                              : QStringLiteral("Nie znaleziono napisów: ")) +
                           name,
                       10000);
+}
+
+void TDownloadUi::BaloonFrmSend2Top() {
+    if (baloon_)
+        baloon_->Send2Top();
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {

@@ -4,23 +4,23 @@
 #include "platform/Desktop.h"
 
 #include <memory>
-#include <vector>
 
 namespace subvane::forms {
 
+class TBaloonFrm;
 class TMovieFileSearcherFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
-// front of everything, the save dialog, the tray icon. Until the result balloon exists, results are
-// kept in a list and announced in a tray message.
+// front of everything, the save dialog, the tray icon, results in the result balloon (and, on a
+// desktop without a notification area, also as a desktop notification).
 class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
+    void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
     void SetMovieFileSearcher(TMovieFileSearcherFrm* searcher) { movieFileSearcher_ = searcher; }
-    const std::vector<std::shared_ptr<TWynikPoszukiwan>>& WynikiPoszukiwan() const { return wyniki_; }
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
@@ -32,7 +32,7 @@ public:
     void OtworzStrone(const std::string& url) override;
     void AnimacjaPobierania(bool on) override;
     void PodpowiedzIkony(const std::string& hint) override;
-    void BaloonFrmSend2Top() override {}
+    void BaloonFrmSend2Top() override;
     void WlaczNaWierzchTimer() override {}
     void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
 
@@ -40,8 +40,8 @@ private:
     TTrayIcon& tray_;
     TDesktop& desktop_;
     TPobieranieNapisow* flow_ = nullptr;
+    TBaloonFrm* baloon_ = nullptr;
     TMovieFileSearcherFrm* movieFileSearcher_ = nullptr;
-    std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
 };
 
 } // namespace subvane::forms

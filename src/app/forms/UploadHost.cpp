@@ -1,11 +1,16 @@
 #include "app/forms/UploadHost.h"
 
+#include "app/VideoAdvice.h"
 #include "app/forms/TrayIcon.h"
 
 namespace subvane::forms {
 
 void TUploadHost::AnimacjaWysylania(bool on) {
     tray_.SetUploadAnimation(on);
+}
+
+void TUploadHost::PokazPorade() {
+    ShowVideoAdvice(desktop_, AdviceUpldSubs);
 }
 
 bool TUploadHost::ZalogujDoWyslania() {

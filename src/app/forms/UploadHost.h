@@ -14,7 +14,7 @@ public:
     TDesktop& Desktop() override { return desktop_; }
     void AnimacjaWysylania(bool on) override;
     void PoradaWBalonie() override {} // the tray's advice balloons are not offered yet
-    void PokazPorade() override {}
+    void PokazPorade() override;
     bool ZalogujDoWyslania() override;
 
 private:
