@@ -24,8 +24,11 @@ namespace subvane::forms {
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
+class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
+class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
+class TUploadHost;
 class TWindowEndpoint;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
@@ -43,6 +46,10 @@ public:
 
     void PokazOpis(TOpisOpenMode mode, const std::string& filePath, const std::string& fileHash);
     void PokazParametryTech(const std::string& filePath);
+    // "Pobierz napisy (wybierz katalog)": a chosen folder goes to the movie-file searcher.
+    void PobierzNapisyZKatalogu();
+    // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
+    void DodajNoweNapisy();
 
     // First run only: 3 s after the start, offers the test download once.
     QTimer* TestoweNapisyTimer;
@@ -51,6 +58,8 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
+    TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
+    TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
@@ -78,6 +87,9 @@ private:
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TMovieFileSearcherFrm* movieFileSearcherFrm_;
+    std::unique_ptr<TUploadHost> uploadHost_;
+    TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
     TBaloonFrm* baloonFrm_;
     TWindowEndpoint* endpoint_;
 };
