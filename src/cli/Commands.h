@@ -16,6 +16,7 @@ int Answer(const Args& args);
 int Convert(const Args& args);
 int Analyze(const Args& args);
 int UpdateCheck(const Args& args);
+int Upload(const Args& args);
 int Integration(const Args& args);
 int Correct(const Args& args);
 

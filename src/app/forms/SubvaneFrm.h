@@ -26,9 +26,12 @@ class TCheckRegistryFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
+class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
 class TPoprawkiFrm;
+class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
+class TUploadHost;
 class TWindowEndpoint;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
@@ -46,6 +49,10 @@ public:
 
     void PokazOpis(TOpisOpenMode mode, const std::string& filePath, const std::string& fileHash);
     void PokazParametryTech(const std::string& filePath);
+    // "Pobierz napisy (wybierz katalog)": a chosen folder goes to the movie-file searcher.
+    void PobierzNapisyZKatalogu();
+    // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
+    void DodajNoweNapisy();
 
     // First run only: 3 s after the start, offers the test download once.
     QTimer* TestoweNapisyTimer;
@@ -54,6 +61,8 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
+    TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
+    TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
     TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
     TPoprawkiFrm& Poprawki() { return *poprawkiFrm_; }
     TDesktop& Desktop() { return desktop_; }
@@ -88,6 +97,9 @@ private:
     TPoprawkiFrm* poprawkiFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TMovieFileSearcherFrm* movieFileSearcherFrm_;
+    std::unique_ptr<TUploadHost> uploadHost_;
+    TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
     TBaloonFrm* baloonFrm_;
     TCheckRegistryFrm* checkRegistryFrm_;
     TWindowEndpoint* endpoint_;
