@@ -1,11 +1,13 @@
 #include "app/forms/SubvaneFrm.h"
 
 #include "app/ServerMessage.h"
+#include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "platform/forms/MessageBox.h"
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/FakeDesktop.h"
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
 
@@ -24,8 +26,10 @@ protected:
     void SetUp() override {
         ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         OpenSettingsFiles(settings.path());
+        desktop.Export(); // no video types at all: the integration check has nothing to show
     }
     test::TempDir settings, runtime;
+    test::TFakeDesktop desktop;
 };
 
 TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
@@ -49,6 +53,22 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
     EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
     EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+}
+
+TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion) {
+    test::TFakeDesktop::Write(desktop.systemData / "mime/globs2", "50:video/x-msvideo:*.avi\n");
+    test::TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
+                              "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;\n");
+    TSubvaneFrm first;
+    ASSERT_TRUE(first.CheckRegistry().isVisible());
+    SetNextMessageAnswer(TMessageAnswer::Yes);
+    const std::string before = LastMessageText();
+    first.TestoweNapisyTimerTimer();
+    EXPECT_FALSE(first.TestoweNapisyTimer->isActive());
+    EXPECT_EQ(LastMessageText(), before); // not asked
+    EXPECT_FALSE(first.NapisyTestowe().isVisible());
+    first.CheckRegistry().close();
+    ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
 }
 
 TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
