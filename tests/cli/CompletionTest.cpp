@@ -87,6 +87,10 @@ TEST(Completion, CommandsOptionsValuesAndFiles) {
         {"subvane info a.srt ", {}},
         {"subvane answer ", files},
         {"subvane update-check ", {}},
+        {"subvane upload ", {"folder"}},
+        {"subvane upload folder --", {"--help", "--yes"}},
+        {"subvane correct a.srt ", files},
+        {"subvane correct --comment ", {}},
         {"subvane no-such-command ", {}},
     };
     std::vector<std::string> lines;
@@ -101,8 +105,8 @@ TEST(Completion, CommandsOptionsValuesAndFiles) {
 TEST(Completion, FirstWordOffersEveryCommand) {
     test::TempDir dir;
     const Replies replies = Complete({"subvane "}, dir.path()).at(0);
-    for (const char* expected :
-         {"analyze", "answer", "convert", "get", "hash", "info", "update-check", "--help", "--version"})
+    for (const char* expected : {"analyze", "answer", "convert", "get", "hash", "info", "update-check",
+                                 "upload", "correct", "integration", "--help", "--version"})
         EXPECT_NE(std::ranges::find(replies, expected), replies.end()) << expected;
 }
 
