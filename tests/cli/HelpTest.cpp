@@ -8,21 +8,13 @@
 #include <algorithm>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace subvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Lines;
 using test::RunProgram;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // A manual page's scdoc source as the reader sees it: bold and underline marks taken out.
 std::vector<std::string> ManualPage(const std::string& name) {
