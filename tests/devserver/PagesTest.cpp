@@ -16,7 +16,7 @@ TEST(DevServerPages, MovieSearchFindsByTitleYearAndKind) {
         {"search=%C5%BB%C3%B3%C5%82w", {"m1004"}},      // "Żółw"
         {"search=%C5%BC%C3%B3%C5%82w%20na", {"m1004"}}, // "żółw na"
         {"search=&search_kind=1", {"m1002"}},           // series
-        {"search=&search_kind=2", {"m1001", "m1003", "m1004"}},
+        {"search=&search_kind=2", {"m1001", "m1003", "m1004", "m1005"}},
         {"search=&search_year=2012&search_kind=0", {"m1003"}},
         {"search=kwadrat&search_year=1999", {}},
         {"search=xyz", {}},
