@@ -33,6 +33,10 @@ constexpr Command kCommands[] = {
     {"analyze", "analyze FILE [--fps N]", "format, długość, język, autor i wulgarność napisów", Analyze},
     {"update-check", "update-check", "czy serwis ma nowszą wersję programu (ustawienie serwer/adres_api)",
      UpdateCheck},
+    {"search", "search [--year N] [--kind 0|1|2] TYTUŁ | search --file FILM",
+     "szuka filmów w katalogu serwisu: id, rodzaj (1 serial, 2 film), tytuł, tytuł oryginalny, rok, gatunek, "
+     "kraj, ocena, rozdzielone tabulatorem; 0 gdy znaleziono, 1 gdy nic, 2 przy błędach",
+     Search},
 };
 
 void PrintHelp(std::ostream& out) {
