@@ -16,6 +16,8 @@
 #include "subtitles/MediaInfo.h"
 #include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
+#include "ui/CacheOkladek.h"
+#include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -44,6 +46,8 @@ TSubvaneFrm::TSubvaneFrm() {
         });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
+    cacheOkladek_ = std::make_unique<TCache_okladek>();
+    wyszukiwarkaFrm_ = new TwyszukiwarkaFrm(*cacheOkladek_, desktop_);
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -75,6 +79,7 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
+    delete wyszukiwarkaFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -104,6 +109,8 @@ QMenu* TSubvaneFrm::CreateMenu() {
         for (const auto& file : ChooseVideoFiles())
             PokazParametryTech(file);
     });
+    menu->addAction(QStringLiteral("Katalog Filmów Subvane"), this,
+                    [this] { wyszukiwarkaFrm_->PokazKatalog(); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz);
     return menu;

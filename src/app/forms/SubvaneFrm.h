@@ -15,8 +15,9 @@ class QMenu;
 class QTimer;
 
 namespace subvane {
+class TCache_okladek;
 class TPobieranieNapisow;
-}
+} // namespace subvane
 
 namespace subvane::forms {
 
@@ -26,6 +27,7 @@ class TKolejkaFrm;
 class TNapisyTestoweFrm;
 class TTrayIcon;
 class TWindowEndpoint;
+class TwyszukiwarkaFrm;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
 
@@ -53,6 +55,7 @@ public:
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
+    TwyszukiwarkaFrm& wyszukiwarkaFrm() { return *wyszukiwarkaFrm_; }
 
 private:
     QMenu* CreateMenu();
@@ -69,6 +72,8 @@ private:
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    std::unique_ptr<TCache_okladek> cacheOkladek_; // the movie search's covers, for the whole run
+    TwyszukiwarkaFrm* wyszukiwarkaFrm_;
     TWindowEndpoint* endpoint_;
 };
 
