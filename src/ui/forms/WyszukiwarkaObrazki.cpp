@@ -132,6 +132,29 @@ const QPixmap& IkonaSerwisu(TLinkSerwis serwis) {
     return icons[serwis];
 }
 
+const QPixmap& Pytajnik() {
+    static const QPixmap pixmap = [] {
+        QPixmap card(150, 200);
+        card.fill(QColor(0xf2, 0xf5, 0xf9));
+        QPainter p(&card);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x9d, 0xb4, 0xcf), 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(4, 4, 142, 192), 8, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x15, 0x4a, 0x8c));
+        p.drawEllipse(QPointF(75, 92), 44, 44);
+        QFont font;
+        font.setPixelSize(62);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(31, 48, 88, 88), Qt::AlignCenter, QStringLiteral("?"));
+        return card;
+    }();
+    return pixmap;
+}
+
 const QCursor& LinkCursor() {
     static const QCursor cursor = [] {
         QPixmap pixmap(24, 24);

@@ -21,6 +21,8 @@ const QPixmap& GwiazdkiPelne();
 // The 16×16 link icons: the service's and one per outside movie site (a letter on a colour of its own).
 const QPixmap& IkonaSubvane();
 const QPixmap& IkonaSerwisu(TLinkSerwis serwis);
+// The wrong-association report's picture to click for another movie: a question mark, 150×200.
+const QPixmap& Pytajnik();
 // "LinkCursor": the pointer over a link icon.
 const QCursor& LinkCursor();
 

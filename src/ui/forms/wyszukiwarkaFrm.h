@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PrzypisanieFilmu.h"
 #include "ui/Wyszukiwarka.h"
 
 #include <QDialog>
@@ -31,9 +32,6 @@ class TRow_result_frame;
 class TwyszukiwarkaFrm : public QDialog, private TWyszukiwarkaWidok {
     Q_OBJECT
 public:
-    // What the window returns when the user goes back to the subtitles they were moderating.
-    static constexpr const char* kWrocDoModeracji = "wroc_do_moderacji";
-
     TwyszukiwarkaFrm(TCache_okladek& cache, TDesktop& desktop,
                      THttpGet get = ZwyklePobieranie(kMaxOdpowiedzWyszukiwania));
     ~TwyszukiwarkaFrm() override;
