@@ -1,6 +1,7 @@
 #include "ui/TytulZNazwyPliku.h"
 
 #include "subtitles/svRegex.h"
+#include "ui/WyszukiwanieFilmow.h"
 
 #include <array>
 #include <memory>
@@ -102,10 +103,7 @@ std::string tytul_z_nazwy_pliku(std::string_view fileName) {
         tytul = Zamien(tytul, "( |^)" + std::string(slowo) + "( |$)", " ");
     while (tytul.find("  ") != std::string::npos)
         tytul = ZamienTekst(tytul, "  ", " ");
-    std::size_t begin = tytul.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return {};
-    return tytul.substr(begin, tytul.find_last_not_of(" \t\r\n") - begin + 1);
+    return Przytnij(tytul);
 }
 
 } // namespace subvane

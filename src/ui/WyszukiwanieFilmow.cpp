@@ -26,21 +26,21 @@ std::string AdresWyszukiwania(std::string_view tytul, std::string_view rok, int 
            "&search_year=" + PercentEncode(rok) + "&search_kind=" + std::to_string(rodzaj);
 }
 
-namespace {
-
-std::string Trim(std::string text) {
-    std::size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
+std::string Przytnij(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos)
         return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+    return std::string(text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1));
 }
+
+namespace {
 
 TFilmItem CzytajFilm(const TXmlElement& movie) {
     TFilmItem film;
     const TXmlElement opis = movie.Child("description");
     opis.ReadText("id", film.Id);
-    film.Tytul_pl = Trim(opis.Child("titles").Child("polish").Text());
-    film.tytul_org = Trim(opis.Child("titles").Child("original").Text());
+    film.Tytul_pl = Przytnij(opis.Child("titles").Child("polish").Text());
+    film.tytul_org = Przytnij(opis.Child("titles").Child("original").Text());
     opis.Child("country").ReadText("pl", film.kraj);
     const TXmlElement linki = opis.Child("direct_links");
     for (const TLinkSerwisInfo& site : kDirectLinks)
@@ -54,7 +54,7 @@ TFilmItem CzytajFilm(const TXmlElement& movie) {
     }
     opis.ReadText("year", film.rok);
     if (const TXmlElement serial = opis.Child("tv_series"))
-        film.serial = Trim(serial.Text()) == "1";
+        film.serial = Przytnij(serial.Text()) == "1";
     movie.Child("covers").ReadText("cover_thumb_link", film.OkladkaURL);
     return film;
 }

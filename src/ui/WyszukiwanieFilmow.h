@@ -28,6 +28,9 @@ struct TFilmItem {
     double ocena = 0; // average user rating 0-10, 0 when none
 };
 
+// The text without blanks (spaces, tabs, line breaks) at either end.
+std::string Przytnij(std::string_view text);
+
 // What the search looks for: 0 movies and series, 1 series, 2 movies (the kind list's index).
 enum TRodzajFilmu { rfWszystko = 0, rfSerial = 1, rfFilm = 2 };
 

@@ -4,17 +4,6 @@
 
 namespace subvane {
 
-namespace {
-
-std::string Trim(const std::string& text) {
-    std::size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
-} // namespace
-
 TWyszukiwarka::TWyszukiwarka(TWyszukiwarkaWidok& widok, TCache_okladek& cache, THttpGet get)
     : widok_(widok), cache_(cache), get_(std::move(get)), self_(std::make_shared<TWyszukiwarka*>(this)) {}
 
@@ -26,7 +15,7 @@ TWyszukiwarka::~TWyszukiwarka() {
 
 void TWyszukiwarka::ZmianaTytulu(const std::string& tekst) {
     tytul_ = tekst;
-    std::string tytul = Trim(tekst);
+    std::string tytul = Przytnij(tekst);
     if (tytul.empty() || tytul == ostTytul_)
         return;
     ostTytul_ = tytul;
@@ -55,7 +44,7 @@ void TWyszukiwarka::UstawRodzajBezSzukania(int rodzaj) {
 
 void TWyszukiwarka::Szukaj() {
     // With an empty title field a changed year or kind would list the whole catalogue.
-    if (Trim(tytul_).empty())
+    if (Przytnij(tytul_).empty())
         return;
     widok_.PokazSzukanie();
     Przerwij();

@@ -19,12 +19,6 @@ namespace {
 
 constexpr QSize kOkladka(150, 200);
 
-QPixmap Okladka(const TRgbImage& bitmap) {
-    QImage image(bitmap.Pixels().data(), bitmap.Width(), bitmap.Height(), bitmap.Width() * 3,
-                 QImage::Format_RGB888);
-    return QPixmap::fromImage(image.scaled(kOkladka, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
 } // namespace
 
 TReportBadAssocationFrm::TReportBadAssocationFrm(TwyszukiwarkaFrm& wyszukiwarka, TKonto konto)
@@ -79,8 +73,8 @@ void TReportBadAssocationFrm::Wypelnij(const TWynikPoszukiwan& wynik) {
     raport_.MovieID.clear();
     Opis->setText(QString::fromStdString(OpisSkojarzenia(raport_, wynik.film ? wynik.film->film_tytul : "")));
     const bool okladka = wynik.film && !wynik.film->Okladka.Empty();
-    Image1->setPixmap(okladka ? Okladka(wynik.film->Okladka.Bitmap())
-                              : Okladka(DecodeJpeg(BrakOkladkiJpeg())));
+    Image1->setPixmap(okladka ? Obrazek(wynik.film->Okladka.Bitmap(), kOkladka)
+                              : Obrazek(DecodeJpeg(BrakOkladkiJpeg()), kOkladka));
     Image2->setPixmap(Pytajnik());
 }
 

@@ -11,7 +11,7 @@ namespace subvane::forms {
 
 namespace {
 
-constexpr QRect kOkladka(8, 5, 54, 65);
+constexpr QRect kOkladka(QPoint(8, 5), TRow_result_frame::kRozmiarOkladki);
 constexpr int kTekstX = 72;
 constexpr int kLinia1 = 6, kLinia2 = 30, kLinia3 = 50; // tops of the three text lines
 constexpr int kLinkiX = 440;                           // "Więcej o filmie:"

@@ -16,6 +16,7 @@ class TRow_result_frame : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWysokosc = 76;
+    static constexpr QSize kRozmiarOkladki{54, 65};
 
     TRow_result_frame(const TFilmItem& film, int tag, QWidget* parent);
 

@@ -68,6 +68,12 @@ QPixmap LetterIcon(QChar letter, const QColor& colour) {
 
 } // namespace
 
+QPixmap Obrazek(const TRgbImage& bitmap, QSize size) {
+    const QImage image(bitmap.Pixels().data(), bitmap.Width(), bitmap.Height(), bitmap.Width() * 3,
+                       QImage::Format_RGB888);
+    return QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 const QPixmap& TloGora() {
     static const QPixmap pixmap =
         Gradient(8, 70, QColor(0xe4, 0xee, 0xf8), QColor(0xc9, 0xda, 0xee), QColor(0x9d, 0xb4, 0xcf));

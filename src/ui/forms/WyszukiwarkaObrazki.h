@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Image.h"
 #include "service/svMovie.h"
 
 #include <QCursor>
@@ -8,6 +9,9 @@
 namespace subvane::forms {
 
 // The movie search window's pictures, drawn here (the drawing is the resource).
+
+// A picture of the core as a pixmap of `size`, stretched.
+QPixmap Obrazek(const TRgbImage& bitmap, QSize size);
 
 // "TloGora": the header's background tile, 8×70.
 const QPixmap& TloGora();

@@ -40,13 +40,6 @@ QLabel* Etykieta(const QString& text, QWidget* parent, int x, int y) {
     return label;
 }
 
-QPixmap Miniatura(const TJpegImage& okladka) {
-    const TRgbImage& bitmap = okladka.Bitmap();
-    QImage image(bitmap.Pixels().data(), bitmap.Width(), bitmap.Height(), bitmap.Width() * 3,
-                 QImage::Format_RGB888);
-    return QPixmap::fromImage(image.scaled(54, 65, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
 // A panel in the middle of the results' area.
 QWidget* Panel(QWidget* parent) {
     auto* panel = new QWidget(parent);
@@ -291,7 +284,7 @@ void TwyszukiwarkaFrm::BudujWiersze() {
         connect(wiersz, &TRow_result_frame::Link, this, &TwyszukiwarkaFrm::OtworzLink);
         Loguj("odpytuje cache o okladke");
         if (const TJpegImage* okladka = szukaj_.Cache().zwroc_okladke(wyniki[i].OkladkaURL)) {
-            wiersz->UstawOkladke(Miniatura(*okladka));
+            wiersz->UstawOkladke(Obrazek(okladka->Bitmap(), TRow_result_frame::kRozmiarOkladki));
             Loguj("koniec pracy cache - okladka byla w cache");
         } else {
             Loguj("koniec pracy cache - brak okladki");
@@ -321,7 +314,7 @@ void TwyszukiwarkaFrm::WczytajOkladki() {
     const QPixmap& domyslna = DomyslnaOkladka();
     const bool wszystkie = szukaj_.WczytajOkladki([&](std::size_t i, const TJpegImage& okladka) {
         if (i < wiersze_.size() && wiersze_[i]->Okladka().cacheKey() == domyslna.cacheKey())
-            wiersze_[i]->UstawOkladke(Miniatura(okladka));
+            wiersze_[i]->UstawOkladke(Obrazek(okladka.Bitmap(), TRow_result_frame::kRozmiarOkladki));
     });
     if (wszystkie) {
         Wczytaj_okladki_Timer->stop();
