@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace subvane {
 namespace {
 
@@ -34,7 +36,9 @@ TEST(CacheOkladek, EachAddressIsFetchedOnceAlsoWhenAskedAgainDuringItsDownload) 
     // Data that is no JPEG shows the no-cover picture.
     ASSERT_NE(cache.zwroc_okladke(b), nullptr);
     EXPECT_EQ(cache.zwroc_okladke(b)->Data(), BrakOkladkiJpeg());
-    EXPECT_EQ(http.Urls(), (std::vector<std::string>{a, b}));
+    auto urls = http.Urls(); // two threads: in either order
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(urls, (std::vector<std::string>{a, b}));
 }
 
 TEST(CacheOkladek, AFailedDownloadAndAnAddressThatIsNoWebAddressNeverGiveAPicture) {
