@@ -48,6 +48,14 @@ TSubvaneFrm::TSubvaneFrm() {
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
     cacheOkladek_ = std::make_unique<TCache_okladek>();
     wyszukiwarkaFrm_ = new TwyszukiwarkaFrm(*cacheOkladek_, desktop_);
+    baloonFrm_ = new TBaloonFrm(*this, desktop_);
+    downloadUi_->SetBaloon(baloonFrm_);
+    // The balloon's help goes into the tray menu just before the login entry (or the exit at the end).
+    QAction* before = menu_->findChild<QAction*>(QStringLiteral("Zaloguj1"));
+    if (!before)
+        before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
+    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
+    connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -80,6 +88,8 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
     delete wyszukiwarkaFrm_;
+    downloadUi_->SetBaloon(nullptr);
+    delete baloonFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -112,7 +122,8 @@ QMenu* TSubvaneFrm::CreateMenu() {
     menu->addAction(QStringLiteral("Katalog Filmów Subvane"), this,
                     [this] { wyszukiwarkaFrm_->PokazKatalog(); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz);
+    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
+        ->setObjectName(QStringLiteral("Zakocz1"));
     return menu;
 }
 
@@ -187,6 +198,18 @@ void TSubvaneFrm::PokazOpis(TOpisOpenMode mode, const std::string& filePath, con
         }
     }
     desktop_.OpenUrl(StronaOpisu(hash, std::filesystem::path(filePath).filename().string()));
+}
+
+void TSubvaneFrm::PokazOpisPoHashu(const std::string& path, const std::string& hash) {
+    PokazOpis(TOpisOpenMode::OpenFromHash, path, hash);
+}
+
+void TSubvaneFrm::PobierzNapisyUpuszczone(const std::string& path) {
+    try {
+        flow_->PobierzNapisy(path, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
+    } catch (const std::exception& e) {
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+    }
 }
 
 void TSubvaneFrm::PokazParametryTech(const std::string& filePath) {

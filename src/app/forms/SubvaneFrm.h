@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/NotifyMode.h"
 #include "platform/forms/FileManager.h"
+#include "ui/forms/BaloonFrm.h"
 
 #include <QObject>
 
@@ -33,7 +34,7 @@ enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
 
 // The program's main window. It is never visible: it owns the tray icon and its menu, the download
 // flow, receives the command lines of later starts, and holds the other windows.
-class TSubvaneFrm : public QObject {
+class TSubvaneFrm : public QObject, public TBaloonHost {
     Q_OBJECT
 public:
     TSubvaneFrm();
@@ -56,6 +57,14 @@ public:
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
     TwyszukiwarkaFrm& wyszukiwarkaFrm() { return *wyszukiwarkaFrm_; }
+    TBaloonFrm& BaloonFrm() { return *baloonFrm_; }
+    QMenu* Menu() { return menu_; }
+
+    // TBaloonHost
+    void PokazOpisPoHashu(const std::string& path, const std::string& hash) override;
+    void PobierzNapisyUpuszczone(const std::string& path) override;
+    QMenu* MenuZasobnika() override { return menu_; }
+    void ZakonczProgram() override { Zakoncz(); }
 
 private:
     QMenu* CreateMenu();
@@ -74,6 +83,7 @@ private:
     TNapisyTestoweFrm* napisyTestoweFrm_;
     std::unique_ptr<TCache_okladek> cacheOkladek_; // the movie search's covers, for the whole run
     TwyszukiwarkaFrm* wyszukiwarkaFrm_;
+    TBaloonFrm* baloonFrm_;
     TWindowEndpoint* endpoint_;
 };
 
