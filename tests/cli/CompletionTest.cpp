@@ -91,6 +91,9 @@ TEST(Completion, CommandsOptionsValuesAndFiles) {
         {"subvane upload folder --", {"--help", "--yes"}},
         {"subvane correct a.srt ", files},
         {"subvane correct --comment ", {}},
+        {"subvane search --kind ", {"0", "1", "2"}},
+        {"subvane search --file ", files},
+        {"subvane search ", {}},
         {"subvane no-such-command ", {}},
     };
     std::vector<std::string> lines;
@@ -106,7 +109,7 @@ TEST(Completion, FirstWordOffersEveryCommand) {
     test::TempDir dir;
     const Replies replies = Complete({"subvane "}, dir.path()).at(0);
     for (const char* expected : {"analyze", "answer", "convert", "get", "hash", "info", "update-check",
-                                 "upload", "correct", "integration", "--help", "--version"})
+                                 "upload", "correct", "integration", "search", "--help", "--version"})
         EXPECT_NE(std::ranges::find(replies, expected), replies.end()) << expected;
 }
 
