@@ -1,10 +1,9 @@
 // TApiSubvane against subvane-devserver, whose answers come from templates of its own: downloads of the
 // sample videos' subtitles, an upload it unpacks, and what its request log shows was sent.
 #include "app/Settings.h"
-#include "platform/CodePage.h"
-#include "platform/WideText.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
+#include "service/Konto.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
@@ -98,19 +97,6 @@ TEST_F(ApiDevServer, AFileWithoutSubtitlesGetsNone) {
     EXPECT_TRUE(api.movie->wczytano);
 }
 
-// The password as the program stores and sends it: each character XOR the mask, the code page's bytes,
-// Base64 with a line break after every 76 characters.
-std::string Scrambled(const std::string& password) {
-    std::wstring wide = Utf8ToWide(password);
-    for (auto& c : wide)
-        c ^= static_cast<wchar_t>(ustawienia::maska_hasla.def);
-    const std::string base64 = EncodeBase64(FromUtf8(WideToUtf8(wide), ustawienia::strona_kodowa.def));
-    std::string lines;
-    for (std::size_t i = 0; i < base64.size(); i += 76)
-        lines += base64.substr(i, 76) + (base64.size() - i >= 76 ? "\r\n" : "");
-    return lines;
-}
-
 TEST_F(ApiDevServer, AnUploadArrivesByteForByte) {
     ASSERT_EQ(test::RunWithInput(
                   {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
@@ -129,7 +115,7 @@ TEST_F(ApiDevServer, AnUploadArrivesByteForByte) {
 
     TApiSubvane api;
     api.user_nick = "jan";
-    api.user_password = Scrambled("Hasło z ż");
+    api.user_password = ZakodujHaslo("Hasło z ż");
     api.SetmodeGetUserInfo(true);
     api.SendNewSubtitles(&napisy, &video, "jan");
     ASSERT_TRUE(api.Execute()) << api.ResponseError;
