@@ -16,6 +16,10 @@ int Answer(const Args& args);
 int Convert(const Args& args);
 int Analyze(const Args& args);
 int UpdateCheck(const Args& args);
+int Login(const Args& args);
+int Logout(const Args& args);
+int Stats(const Args& args);
+int ReportSubs(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

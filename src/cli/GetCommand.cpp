@@ -3,6 +3,7 @@
 #include "app/PobierzNapisyTask.h"
 #include "app/Settings.h"
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "platform/MainThread.h"
 #include "subtitles/MediaInfo.h"
 #include "ui/MovieFileSearch.h"
@@ -88,12 +89,6 @@ public:
     int notFound_ = 0;
 
 private:
-    // Messages use CR LF line ends; the terminal wants LF.
-    static std::string Plain(std::string text) {
-        std::erase(text, '\r');
-        return text;
-    }
-
     std::string out_;
     TPobieranieNapisow* flow_ = nullptr;
 };

@@ -33,6 +33,15 @@ constexpr Command kCommands[] = {
     {"analyze", "analyze FILE [--fps N]", "format, długość, język, autor i wulgarność napisów", Analyze},
     {"update-check", "update-check", "czy serwis ma nowszą wersję programu (ustawienie serwer/adres_api)",
      UpdateCheck},
+    {"login", "login [NICK]",
+     "loguje do konta w serwisie (hasło z terminala bez echa albo ze standardowego wejścia); 2 przy błędnym "
+     "loginie lub haśle",
+     Login},
+    {"logout", "logout", "zapomina zapisany login", Logout},
+    {"stats", "stats", "statystyki zalogowanego konta, wiersze \"nazwa: wartość\"", Stats},
+    {"report-subs", "report-subs FILM --reason N --part N --player N [--comment TEKST] [--lang pl|eng]",
+     "zgłasza złe napisy do filmu; --help wypisuje listy odpowiedzi; 1 gdy serwis odrzuci zgłoszenie",
+     ReportSubs},
 };
 
 void PrintHelp(std::ostream& out) {

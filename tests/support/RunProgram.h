@@ -11,7 +11,8 @@ struct ProgramResult {
     std::string err;
 };
 
-// Runs a program with arguments (no shell) and collects its exit code and output.
-ProgramResult RunProgram(const std::vector<std::string>& argv);
+// Runs a program with arguments (no shell) and collects its exit code and output. Its standard input
+// is `input` (a pipe, so not a terminal; a few kilobytes at most), or empty.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {});
 
 } // namespace subvane::test
