@@ -156,6 +156,7 @@ void TDevServer::Run() {
 }
 
 void TDevServer::Stop() {
+    impl_->faults.Stop();
     impl_->http.stop();
 }
 
