@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/Settings.h"
+#include "platform/Desktop.h"
+#include "platform/forms/MessageBox.h"
+#include "support/DevServerProcess.h"
+#include "support/QtWait.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace subvane::forms {
+
+struct RecordingDesktop : TDesktop {
+    std::vector<std::string> urls;
+    std::vector<std::pair<std::string, std::string>> mails;
+    void OpenUrl(const std::string& url) override { urls.push_back(url); }
+    void OpenMail(const std::string& address, const std::string& subject) override {
+        mails.emplace_back(address, subject);
+    }
+};
+
+// Settings of the test's own, pointed at a devserver that knows the account "jan", and the event
+// loop draining MainThread.
+class ServiceFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OpenSettingsFiles(settings.path());
+        SetSetting(ustawienia::adres_api, server.Url(""));
+        SetSetting(ustawienia::adres_www, server.Url(""));
+        ASSERT_EQ(test::RunWithInput(
+                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
+                      std::string(kHaslo) + "\n"),
+                  0);
+    }
+    // LastMessageText() keeps the last message's text; this one stands for "nothing shown since".
+    static void NoMessageYet() {
+        SetNextMessageAnswer(TMessageAnswer::Ok);
+        ShowMessage(TMessageKind::Information, "-", TMessageButtons::Ok);
+    }
+
+    static constexpr const char* kHaslo = "Hasło z ż";
+    test::TempDir settings;
+    test::TDevServerProcess server;
+    test::QtMainThread mainThread;
+    RecordingDesktop desktop;
+};
+
+} // namespace subvane::forms
