@@ -5,13 +5,17 @@
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
+#include "service/forms/AdditionalMsgFrm.h"
+#include "service/forms/AktualizacjaFrm.h"
 #include "ui/MovieFileSearch.h"
 
 #include <filesystem>
 
 namespace subvane::forms {
 
-TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop) : tray_(tray), desktop_(desktop) {}
+TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
+                         TAdditionalMsgFrm& wiadomosc)
+    : tray_(tray), desktop_(desktop), aktualizacja_(aktualizacja), wiadomosc_(wiadomosc) {}
 
 TDownloadUi::~TDownloadUi() {
     *alive_ = false; // videos the scan already handed over are dropped
@@ -64,14 +68,11 @@ void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::share
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {
-    tray_.ShowMessage(QStringLiteral("Subvane"),
-                      QStringLiteral("Dostępna nowa wersja: ") +
-                          QString::fromStdString(updateInfo->newest_version_nr),
-                      10000);
+    aktualizacja_.Pokaz(std::move(updateInfo));
 }
 
 void TDownloadUi::PokazWiadomosc(const std::string& url) {
-    desktop_.OpenUrl(url);
+    wiadomosc_.Pokaz(url);
 }
 
 void TDownloadUi::OtworzStrone(const std::string& url) {

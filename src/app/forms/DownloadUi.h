@@ -10,14 +10,17 @@
 
 namespace subvane::forms {
 
+class TAdditionalMsgFrm;
+class TAktualizacjaFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
-// front of everything, the save dialog, the tray icon. Until the result balloon exists, results are
-// kept in a list and announced in a tray message.
+// front of everything, the save dialog, the tray icon, the update and message windows. Until the
+// result balloon exists, results are kept in a list and announced in a tray message.
 class TDownloadUi : public TPobieranieUi {
 public:
-    TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
+    TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
+                TAdditionalMsgFrm& wiadomosc);
     ~TDownloadUi() override;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
@@ -40,6 +43,8 @@ public:
 private:
     TTrayIcon& tray_;
     TDesktop& desktop_;
+    TAktualizacjaFrm& aktualizacja_;
+    TAdditionalMsgFrm& wiadomosc_;
     TPobieranieNapisow* flow_ = nullptr;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
     // A folder scan runs beside the main thread and hands each video over to it.

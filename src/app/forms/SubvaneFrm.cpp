@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/VideoExtensions.h"
+#include "app/forms/AboutFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
@@ -14,6 +15,10 @@
 #include "app/forms/TrayIcon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
+#include "service/forms/AdditionalMsgFrm.h"
+#include "service/forms/AktualizacjaFrm.h"
+#include "service/forms/ReportBadSubsFrm.h"
+#include "service/forms/ZalogujFrm.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/md5.h"
 
@@ -32,9 +37,15 @@ TSubvaneFrm::TSubvaneFrm() {
     if (Setting(ustawienia::PierwszeUruchomienie) == 0)
         SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday());
 
+    aktualizacjaFrm_ = new TAktualizacjaFrm(desktop_);
+    additionalMsgFrm_ = new TAdditionalMsgFrm(desktop_);
+    reportBadSubsFrm_ = new TReportBadSubsFrm;
+    aboutFrm_ = new TAboutFrm(desktop_);
+    connect(aboutFrm_, &TAboutFrm::UpdateCheckRequested, this,
+            [this] { aktualizacjaFrm_->SprawdzAktualizacje(aboutFrm_); });
     menu_ = CreateMenu();
     tray_ = new TTrayIcon(menu_, this);
-    downloadUi_ = std::make_unique<TDownloadUi>(*tray_, desktop_);
+    downloadUi_ = std::make_unique<TDownloadUi>(*tray_, desktop_, *aktualizacjaFrm_, *additionalMsgFrm_);
     flow_ = std::make_unique<TPobieranieNapisow>(*downloadUi_);
     downloadUi_->SetFlow(flow_.get());
 
@@ -75,6 +86,10 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
+    delete aktualizacjaFrm_;
+    delete additionalMsgFrm_;
+    delete reportBadSubsFrm_;
+    delete aboutFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -105,6 +120,17 @@ QMenu* TSubvaneFrm::CreateMenu() {
             PokazParametryTech(file);
     });
     menu->addSeparator();
+    QMenu* info = menu->addMenu(QStringLiteral("Info"));
+    info->addAction(QStringLiteral("Sprawdź dostępność aktualizacji"), this,
+                    [this] { aktualizacjaFrm_->SprawdzAktualizacje(); });
+    info->addAction(QStringLiteral("O Programie"), this, [this] { aboutFrm_->Pokaz(); });
+    QAction* zaloguj = menu->addAction(QString(), this, [] { ZalogujLubWyloguj(); });
+    connect(menu, &QMenu::aboutToShow, this, [zaloguj] {
+        zaloguj->setText(
+            UstawionyLogin_i_Haslo()
+                ? QStringLiteral("Wyloguj (%1)").arg(QString::fromStdString(Setting(ustawienia::nick)))
+                : QStringLiteral("Zaloguj"));
+    });
     menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz);
     return menu;
 }

@@ -20,10 +20,14 @@ class TPobieranieNapisow;
 
 namespace subvane::forms {
 
+class TAboutFrm;
+class TAdditionalMsgFrm;
+class TAktualizacjaFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
 class TNapisyTestoweFrm;
+class TReportBadSubsFrm;
 class TTrayIcon;
 class TWindowEndpoint;
 
@@ -50,6 +54,11 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
+    TAktualizacjaFrm& Aktualizacja() { return *aktualizacjaFrm_; }
+    TAdditionalMsgFrm& AdditionalMsg() { return *additionalMsgFrm_; }
+    TReportBadSubsFrm& ReportBadSubs() { return *reportBadSubsFrm_; }
+    TAboutFrm& About() { return *aboutFrm_; }
+    QMenu& Menu() { return *menu_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
@@ -69,6 +78,10 @@ private:
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TAktualizacjaFrm* aktualizacjaFrm_;
+    TAdditionalMsgFrm* additionalMsgFrm_;
+    TReportBadSubsFrm* reportBadSubsFrm_;
+    TAboutFrm* aboutFrm_;
     TWindowEndpoint* endpoint_;
 };
 
