@@ -1,8 +1,8 @@
 // 50 distinct videos through the download pool against a devserver that answers each request after
 // 50 ms: the wall time beside the ideal (3 downloads at once: 17 rounds of 50 ms) plus the hashing.
 #include "app/PobieranieNapisow.h"
-#include "app/Settings.h"
 #include "platform/MainThread.h"
+#include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"

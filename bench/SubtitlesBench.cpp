@@ -2,7 +2,7 @@
 // and a round trip of the fixture through every format, checked before the timings. Rates are of wall
 // time. Readers: bytes read; writers: bytes written (from the SubRip fixture).
 #include "SubtitleFixtures.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 
 #include "Base64.h"
 #include "Digest.h"
-#include "app/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/WideText.h"
+#include "settings/Settings.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

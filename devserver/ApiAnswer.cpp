@@ -3,8 +3,8 @@
 #include "ApiParts.h"
 #include "Base64.h"
 #include "Digest.h"
-#include "app/Settings.h"
 #include "platform/SevenZip.h"
+#include "settings/Settings.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "ApiParts.h"
 #include "Text.h"
-#include "app/Settings.h"
 #include "platform/SevenZip.h"
+#include "settings/Settings.h"
 
 #include <cctype>
 

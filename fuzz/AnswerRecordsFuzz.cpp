@@ -2,8 +2,8 @@
 // load or raise their own clear errors; nothing else escapes, nothing crashes or leaks.
 #include "platform/Image.h"
 #include "platform/XmlDocument.h"
-#include "service/svApiFileInfo.h"
-#include "service/svApiUserInfo.h"
+#include "records/svApiFileInfo.h"
+#include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
 #include "service/svMovie.h"
 #include "service/svUpdateInfo.h"

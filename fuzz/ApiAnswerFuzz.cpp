@@ -1,11 +1,11 @@
 // Any bytes as the body of an answer to a request that asks for every operation: the client's reader
 // either fills its results or raises one of the records' own clear errors; nothing else escapes,
 // nothing crashes or leaks.
-#include "app/Settings.h"
 #include "platform/Image.h"
 #include "platform/SevenZip.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <cstdlib>

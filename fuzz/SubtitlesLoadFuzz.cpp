@@ -1,7 +1,7 @@
 // Any bytes as a subtitle file: decoding, recognition, units, clean-up steps and the facts must not
 // crash or run into undefined behaviour. The first byte picks the frame rate (0 included). Each
 // recogniser's quick match finding must find what the plain search through the text finds.
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Parse, write in every format and encoding, parse again. The single-line formats keep the number of
 // units whenever every unit can be written in them: times from 0 to under 100 hours, no line break of
 // another kind inside a text, and a first text that does not look like a frame-rate line.
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "app/FolderPicture.h"
 
-#include "app/Settings.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileAttributes.h"
+#include "settings/Settings.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "app/Kolejka.h"
 
-#include "app/Settings.h"
-#include "app/VideoExtensions.h"
+#include "settings/Settings.h"
+#include "subtitles/VideoExtensions.h"
 
 #include <filesystem>
 
@@ -60,7 +60,11 @@ void TKolejka::Outcome(const std::vector<std::string>& lines) {
         searchEnabled_ = true;
 }
 
-void TKolejka::DeleteKey(const std::string& hash) {
+void TKolejka::Add(const std::string& hash, const std::string& filePath) {
+    ini_.WriteString(kKolejkaSection, hash, filePath);
+}
+
+void TKolejka::Remove(const std::string& hash) {
     if (ini_.ValueExists(kKolejkaSection, hash))
         ini_.DeleteKey(kKolejkaSection, hash);
 }
@@ -68,14 +72,14 @@ void TKolejka::DeleteKey(const std::string& hash) {
 void TKolejka::RemoveAt(std::size_t index) {
     if (index >= rows_.size())
         return;
-    DeleteKey(rows_[index].Hash);
+    Remove(rows_[index].Hash);
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void TKolejka::RemoveWithSubtitlesOnDisk() {
     for (std::size_t i = rows_.size(); i-- > 0;) {
         if (CzyIstniejaNapisyDlaFilmu(rows_[i].FilePath)) {
-            DeleteKey(rows_[i].Hash);
+            Remove(rows_[i].Hash);
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -83,7 +87,7 @@ void TKolejka::RemoveWithSubtitlesOnDisk() {
 
 void TKolejka::RemoveAll() {
     for (const auto& row : rows_)
-        DeleteKey(row.Hash);
+        Remove(row.Hash);
     rows_.clear();
 }
 

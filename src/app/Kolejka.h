@@ -52,9 +52,12 @@ public:
     void RemoveWithSubtitlesOnDisk();
     void RemoveAll();
 
-private:
-    void DeleteKey(const std::string& hash);
+    // What a download writes: a video without subtitles waits under its service hash; one whose
+    // subtitles were saved leaves the queue.
+    void Add(const std::string& hash, const std::string& filePath);
+    void Remove(const std::string& hash);
 
+private:
     TProfileFile& ini_;
     std::vector<TKolejkaRow> rows_;
     int progressMax_ = 0;

@@ -1,13 +1,14 @@
 #include "app/PobieranieNapisow.h"
 
+#include "app/AppSettings.h"
 #include "app/FolderPicture.h"
 #include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "platform/Drives.h"
+#include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/svNapisy.h"
 
@@ -183,7 +184,6 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
     if (!found)
         return;
     TPobierzNapisyTask& task = *found;
-    const bool fromFile = task.DownloadMode == DlFromFile;
 
     if (--FUruchomionychWatkow == 0) {
         ui_.AnimacjaPobierania(false);
@@ -193,59 +193,71 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
     if (!task.ResponseSuccess) {
         ui_.Zakonczono(task, {});
         if (ui_.Pytanie(kBrakPolaczenia))
-            PobierzNapisy(fromFile ? task.FilePath : task.Hash, task.SubtitlesLang, task.NotifyMode,
-                          task.DownloadMode);
+            PobierzNapisy(task.DownloadMode == DlFromFile ? task.FilePath : task.Hash, task.SubtitlesLang,
+                          task.NotifyMode, task.DownloadMode);
         return;
     }
-    TApiSubvane& api = *task.api;
+    const std::optional<std::string> savedPath = ZapiszWynik(task);
+    ui_.Zakonczono(task, savedPath.value_or(std::string()));
+    if (!savedPath)
+        return;
+    PowiadomOWyniku(task, !savedPath->empty());
+    OtworzStrony(task);
+}
+
+// The queue entry, the folder picture and the subtitles beside the video. The path written (empty
+// when nothing was written), or nothing when the user gave up looking for a place to save.
+std::optional<std::string> TPobieranieNapisow::ZapiszWynik(TPobierzNapisyTask& task) {
+    const bool fromFile = task.DownloadMode == DlFromFile;
     const bool onCd = fromFile && IsOnOpticalDisc(task.FilePath);
+    TKolejka kolejka(KolejkaInifile());
 
     if (fromFile && !task.Pobrano && Setting(ustawienia::kolejka))
-        KolejkaInifile().WriteString(kKolejkaSection, task.PlikVideo->HashSubvane(), task.FilePath);
+        kolejka.Add(task.PlikVideo->HashSubvane(), task.FilePath);
 
     std::string target = task.Pobrano ? Cel(task, onCd) : std::string();
 
-    if (fromFile && task.okladki_pobieraj && api.movie && !onCd)
-        ZapiszObrazekFolderu(task.FilePath, *api.movie);
+    if (fromFile && task.okladki_pobieraj && task.api->movie && !onCd)
+        ZapiszObrazekFolderu(task.FilePath, *task.api->movie);
 
-    std::string savedPath;
     std::error_code ec;
-    if (task.Pobrano && !target.empty() && fs::is_directory(fs::path(target).parent_path(), ec)) {
-        auto written = Zapisz(task, target);
-        if (!written) {
-            ui_.Zakonczono(task, {});
-            return;
-        }
-        savedPath = *written;
-        if (fromFile) {
-            const std::string hash = task.PlikVideo->HashSubvane();
-            if (KolejkaInifile().ValueExists(kKolejkaSection, hash))
-                KolejkaInifile().DeleteKey(kKolejkaSection, hash);
-        }
-    }
-    const bool saved = !savedPath.empty();
-    ui_.Zakonczono(task, savedPath);
+    if (!task.Pobrano || target.empty() || !fs::is_directory(fs::path(target).parent_path(), ec))
+        return std::string();
+    auto written = Zapisz(task, target);
+    if (written && fromFile)
+        kolejka.Remove(task.PlikVideo->HashSubvane());
+    return written;
+}
 
+// Reports the outcome of a video's download the way it was asked for.
+void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, bool saved) {
+    if (task.DownloadMode != DlFromFile || (task.Pobrano && !saved))
+        return;
+    const TApiSubvane& api = *task.api;
+    const std::string outcome = task.Pobrano ? kPobranoNapisy : kNieZnalezionoNapisow;
+    switch (task.NotifyMode.Mode) {
+    case NotifyByWindowBalloon:
+        ui_.DodajWynik(std::make_shared<TWynikPoszukiwan>(TWynikPoszukiwan{
+                           task.Pobrano, task.SubtitlesLang, api.subtitles, task.PlikVideo, api.movie}),
+                       api.banner);
+        break;
+    case NotifyAnotherProcess:
+        WMSendDataString(outcome, task.NotifyMode.Handle);
+        break;
+    case NotifyMyProcess:
+        WMSendDataString(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle);
+        break;
+    case NotifyByTrayBalloon:
+        break;
+    }
+}
+
+// What follows a download in windows and the browser: the update offer, the service's message, the
+// movie's description page after a find, the service's search page after a miss.
+void TPobieranieNapisow::OtworzStrony(const TPobierzNapisyTask& task) {
+    const TApiSubvane& api = *task.api;
+    const bool fromFile = task.DownloadMode == DlFromFile;
     const auto mode = task.NotifyMode.Mode;
-    if (fromFile && (!task.Pobrano || saved)) {
-        const std::string outcome = task.Pobrano ? kPobranoNapisy : kNieZnalezionoNapisow;
-        switch (mode) {
-        case NotifyByWindowBalloon:
-            ui_.DodajWynik(std::make_shared<TWynikPoszukiwan>(TWynikPoszukiwan{
-                               task.Pobrano, task.SubtitlesLang, api.subtitles, task.PlikVideo, api.movie}),
-                           api.banner);
-            break;
-        case NotifyAnotherProcess:
-            WMSendDataString(outcome, task.NotifyMode.Handle);
-            break;
-        case NotifyMyProcess:
-            WMSendDataString(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle);
-            break;
-        case NotifyByTrayBalloon:
-            break;
-        }
-    }
-
     const bool updateOffered = api.updateInfo && api.updateInfo->is_update_available &&
                                mode != NotifyAnotherProcess && Setting(ustawienia::automatyczne_aktualizacje);
     if (updateOffered)

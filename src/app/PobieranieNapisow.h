@@ -73,6 +73,9 @@ public:
 
 private:
     void TaskDone(TPoolTask& sender);
+    std::optional<std::string> ZapiszWynik(TPobierzNapisyTask& task);
+    void PowiadomOWyniku(const TPobierzNapisyTask& task, bool saved);
+    void OtworzStrony(const TPobierzNapisyTask& task);
     void TasksStatus(float progress);
     std::string Cel(const TPobierzNapisyTask& task, bool onCd);
     std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target);

@@ -1,6 +1,7 @@
 #include "app/ServerMessage.h"
 
-#include "app/Settings.h"
+#include "app/AppSettings.h"
+#include "settings/Settings.h"
 
 #include <chrono>
 
@@ -16,8 +17,9 @@ bool ShouldShowServerMessage(const std::string& address, int requiredRuns, int r
                              bool updateOffered, int today) {
     if (address.size() <= 12 || updateOffered || MsgShown(address, false))
         return false;
-    int firstStart = SettingsInifile().ReadInteger(ustawienia::PierwszeUruchomienie.section,
-                                                   ustawienia::PierwszeUruchomienie.key, today);
+    int firstStart = Setting(ustawienia::PierwszeUruchomienie);
+    if (firstStart == 0) // not written yet: the first start is today
+        firstStart = today;
     return firstStart < today - requiredDays && Setting(ustawienia::uruchomien) > requiredRuns;
 }
 

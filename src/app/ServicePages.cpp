@@ -1,7 +1,7 @@
 #include "app/ServicePages.h"
 
-#include "app/Settings.h"
 #include "platform/Launcher.h"
+#include "settings/Settings.h"
 
 namespace subvane {
 

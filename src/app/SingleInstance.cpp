@@ -1,8 +1,8 @@
 #include "app/SingleInstance.h"
 
 #include "app/CommandLine.h"
-#include "app/Settings.h"
 #include "platform/CodePage.h"
+#include "settings/Settings.h"
 
 #include <thread>
 

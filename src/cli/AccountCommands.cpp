@@ -1,10 +1,11 @@
 // subvane login / logout / stats: the service account from a terminal, kept in the same settings as
 // the desktop program's.
-#include "app/Settings.h"
+#include "app/AppSettings.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "service/ApiSubvane.h"
 #include "service/Konto.h"
+#include "settings/Settings.h"
 
 #include <iostream>
 #include <stdexcept>

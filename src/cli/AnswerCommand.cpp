@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "platform/XmlDocument.h"
-#include "service/svApiUserInfo.h"
+#include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
 #include "service/svMovie.h"
 #include "service/svUpdateInfo.h"

@@ -1,10 +1,10 @@
 // subvane get: the download flow of the desktop program with a terminal around it.
 #include "app/PobieranieNapisow.h"
 #include "app/PobierzNapisyTask.h"
-#include "app/Settings.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "platform/MainThread.h"
+#include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "ui/MovieFileSearch.h"
 

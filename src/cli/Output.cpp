@@ -1,6 +1,6 @@
 #include "cli/Output.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 namespace subvane::cli {
 

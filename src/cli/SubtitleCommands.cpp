@@ -1,6 +1,6 @@
 // subvane convert / subvane analyze: the subtitle engine from a terminal.
-#include "app/Settings.h"
 #include "cli/Commands.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "platform/Launcher.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
+#include "settings/Settings.h"
 
 #include <iostream>
 #include <stdexcept>

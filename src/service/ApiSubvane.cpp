@@ -2,9 +2,9 @@
 // Reading the answer is in ApiSubvaneAnswer.cpp.
 #include "service/ApiSubvane.h"
 
-#include "app/Settings.h"
 #include "platform/SevenZip.h"
 #include "service/Konto.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <filesystem>

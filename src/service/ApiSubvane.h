@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/HttpClient.h"
-#include "service/svApiUserInfo.h"
+#include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
 #include "service/svMovie.h"
 #include "service/svUpdateInfo.h"

@@ -1,10 +1,10 @@
 #include "service/Konto.h"
 
-#include "app/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/WideText.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
+#include "settings/Settings.h"
 
 namespace subvane {
 namespace {

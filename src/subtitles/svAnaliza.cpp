@@ -1,6 +1,6 @@
 // Language, vulgarity and author of a subtitle document, each computed once.
-#include "app/Settings.h"
 #include "platform/Paths.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>

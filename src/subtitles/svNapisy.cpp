@@ -1,8 +1,8 @@
 // The subtitle document, decoding, format recognition, units and the clean-up steps.
 #include "subtitles/svNapisy.h"
 
-#include "app/Settings.h"
 #include "platform/CodePage.h"
+#include "settings/Settings.h"
 #include "subtitles/md5.h"
 
 #include <algorithm>

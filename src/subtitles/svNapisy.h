@@ -1,7 +1,7 @@
 #pragma once
 
-#include "service/svApiFileInfo.h"
-#include "service/svApiUserInfo.h"
+#include "records/svApiFileInfo.h"
+#include "records/svApiUserInfo.h"
 #include "subtitles/svRegex.h"
 #include "subtitles/svTekst.h"
 

@@ -1,7 +1,7 @@
 // The subtitle package of a service answer: the facts of "result"/"subtitles" and the subtitle text
 // itself, which travels as a password-protected 7z archive in Base64.
-#include "app/Settings.h"
 #include "platform/SevenZip.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 namespace subvane {

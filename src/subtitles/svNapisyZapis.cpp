@@ -1,7 +1,7 @@
 // The document written in a format and an encoding, into a stream or a file.
-#include "app/Settings.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileAttributes.h"
+#include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "ui/MovieFileSearch.h"
 
-#include "app/VideoExtensions.h"
 #include "platform/FileSearcher.h"
+#include "subtitles/VideoExtensions.h"
 
 #include <filesystem>
 

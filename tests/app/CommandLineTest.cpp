@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/VideoExtensions.h"
+#include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "app/FolderPicture.h"
 
-#include "app/Settings.h"
 #include "platform/FileAttributes.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/Kolejka.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 
 #include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "platform/FileAttributes.h"
 #include "platform/MainThread.h"
+#include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"

@@ -1,6 +1,7 @@
 #include "app/ServerMessage.h"
 
-#include "app/Settings.h"
+#include "app/AppSettings.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // subvane login / logout / stats / report-subs against subvane-devserver.
-#include "app/Settings.h"
+#include "app/AppSettings.h"
 #include "service/Konto.h"
+#include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/LoggedFields.h"
 #include "support/RunProgram.h"

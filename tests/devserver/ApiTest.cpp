@@ -1,5 +1,5 @@
-#include "app/Settings.h"
 #include "devserver/DevServerClient.h"
+#include "settings/Settings.h"
 #include "subtitles/md5.h"
 
 #include <gtest/gtest.h>

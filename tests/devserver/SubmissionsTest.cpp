@@ -1,8 +1,8 @@
-#include "app/Settings.h"
 #include "devserver/DevServerClient.h"
 #include "platform/CodePage.h"
 #include "platform/ProfileFile.h"
 #include "platform/WideText.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

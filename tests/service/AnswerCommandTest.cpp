@@ -1,7 +1,7 @@
 // `subvane answer` on the hand-made answers, whose subtitles are a 7z archive made by the 7z command.
-#include "app/Settings.h"
 #include "platform/SevenZip.h"
 #include "platform/XmlDocument.h"
+#include "settings/Settings.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 

@@ -1,9 +1,9 @@
 // TApiSubvane against subvane-devserver, whose answers come from templates of its own: downloads of the
 // sample videos' subtitles, an upload it unpacks, and what its request log shows was sent.
-#include "app/Settings.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
 #include "service/Konto.h"
+#include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"

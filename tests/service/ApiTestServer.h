@@ -2,8 +2,8 @@
 
 // A stand-in of the service's API script on a free loopback port for the length of one test: it keeps
 // every request's form parts in the order they came and answers as the test says.
-#include "app/Settings.h"
 #include "service/ApiSubvane.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 #include "service/Konto.h"
 
 #include "ApiTestServer.h"
-#include "app/Settings.h"
+#include "app/AppSettings.h"
+#include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and what the service receives.
 #include "service/RaportZlychNapisow.h"
 
-#include "app/Settings.h"
 #include "service/Konto.h"
+#include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/LoggedFields.h"
 

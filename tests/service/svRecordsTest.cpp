@@ -1,7 +1,7 @@
 // The server records read from hand-made answers (tests/fixtures/answers).
 #include "platform/ImageResources.h"
-#include "service/svApiFileInfo.h"
-#include "service/svApiUserInfo.h"
+#include "records/svApiFileInfo.h"
+#include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
 #include "service/svMovie.h"
 #include "support/TempDir.h"

@@ -1,11 +1,11 @@
 #include "app/forms/AboutFrm.h"
 
 #include "app/ServicePages.h"
-#include "app/Settings.h"
 #include "app/forms/ProgramIcon.h"
 #include "platform/forms/LinkLabel.h"
 #include "service/forms/UpdatePictures.h"
 #include "service/svUpdateInfo.h"
+#include "settings/Settings.h"
 
 #include <QEvent>
 #include <QGridLayout>

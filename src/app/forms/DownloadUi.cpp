@@ -1,12 +1,12 @@
 #include "app/forms/DownloadUi.h"
 
-#include "app/Settings.h"
 #include "app/forms/TrayIcon.h"
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
+#include "settings/Settings.h"
 #include "ui/MovieFileSearch.h"
 
 #include <filesystem>

@@ -1,12 +1,11 @@
 #include "app/forms/SubvaneFrm.h"
 
+#include "app/AppSettings.h"
 #include "app/ParametryTech.h"
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
-#include "app/VideoExtensions.h"
 #include "app/forms/AboutFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
@@ -19,7 +18,9 @@
 #include "service/forms/AktualizacjaFrm.h"
 #include "service/forms/ReportBadSubsFrm.h"
 #include "service/forms/ZalogujFrm.h"
+#include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
+#include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // napisy: the tray program. A later start hands its command line to the running one and ends.
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/forms/SubvaneFrm.h"
 #include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/forms/QtTranslations.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
 #include "service/forms/AktualizacjaFrm.h"
 
-#include "app/Settings.h"
 #include "platform/Launcher.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "service/forms/ServiceRequest.h"
 #include "service/forms/UpdatePictures.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "service/forms/ReportBadSubsFrm.h"
 
-#include "app/Settings.h"
 #include "platform/ImageResources.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "service/RaportZlychNapisow.h"
 #include "service/forms/ServiceRequest.h"
 #include "service/forms/ZalogujFrm.h"
+#include "settings/Settings.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,12 +1,13 @@
 #include "service/forms/ZalogujFrm.h"
 
+#include "app/AppSettings.h"
 #include "app/ServicePages.h"
-#include "app/Settings.h"
 #include "platform/forms/BusyWindow.h"
 #include "platform/forms/FileManager.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QGridLayout>

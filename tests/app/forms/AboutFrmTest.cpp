@@ -1,7 +1,7 @@
 #include "app/forms/AboutFrm.h"
 
-#include "app/Settings.h"
 #include "platform/forms/LinkLabel.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "app/forms/KolejkaFrm.h"
 
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "platform/forms/MessageBox.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 
 #include <QApplication>

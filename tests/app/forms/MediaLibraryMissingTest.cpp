@@ -1,7 +1,7 @@
 // Runs with a broken copy of the media library first on the library search path.
-#include "app/Settings.h"
 #include "app/forms/SubvaneFrm.h"
 #include "platform/forms/MessageBox.h"
+#include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "support/TempDir.h"
 

@@ -1,13 +1,14 @@
 #include "app/forms/SubvaneFrm.h"
 
+#include "app/AppSettings.h"
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
-#include "app/Settings.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
+#include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/QtWait.h"
 

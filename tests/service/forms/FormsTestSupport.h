@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/forms/MessageBox.h"
+#include "app/AppSettings.h"
+#include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/QtWait.h"
 #include "support/TempDir.h"

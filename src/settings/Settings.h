@@ -89,25 +89,16 @@ inline constexpr TIntKey maska_hasla{"serwer", "maska_hasla", 90};
 inline constexpr TStringKey adres_email{"serwer", "adres_email", "kontakt@subvane.example"};
 // [system]
 inline constexpr TStringKey strona_kodowa{"system", "strona_kodowa", "windows-1250"};
+// [msg]: one Boolean per server message, keyed by the message's address (app/AppSettings.h); its
+// default differs by reader.
+inline constexpr std::string_view msg = "msg";
+// [Porady]: for advice k (0..7) "Porada<k>Wyswietlen", how often its balloon was shown (Integer,
+// default 0), and "Porada<k>", whether the user opened it (Boolean, default false).
+inline constexpr std::string_view Porady = "Porady";
 } // namespace ustawienia
-
-// [msg]: one key per server message, the lower-case hex MD5 of its lower-cased address. Its default
-// differs by reader (false where a download decides whether to show it, true in the message window).
-bool MsgShown(const std::string& address, bool def);
-void SetMsgShown(const std::string& address, bool shown);
-
-// [Porady]: advice k (0..7): how often its balloon was shown, and whether the user opened it.
-inline constexpr int kPoradyCount = 8;
-int PoradaWyswietlen(int k);
-void SetPoradaWyswietlen(int k, int count);
-bool PoradaOtwarta(int k);
-void SetPoradaOtwarta(int k, bool opened);
 
 // `kolejka.ini`, section `kolejka`: service hash -> full path of a video still without subtitles.
 inline constexpr const char* kKolejkaSection = "kolejka";
-
-// The user is logged in when both the nick and the stored password form are set.
-bool UstawionyLogin_i_Haslo();
 
 // The system's "ANSI" code page as an iconv name (setting [system] strona_kodowa).
 std::string AnsiCodePage();

@@ -1,4 +1,4 @@
-#include "app/VideoExtensions.h"
+#include "subtitles/VideoExtensions.h"
 
 #include <algorithm>
 #include <filesystem>

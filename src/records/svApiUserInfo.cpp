@@ -1,4 +1,4 @@
-#include "service/svApiUserInfo.h"
+#include "records/svApiUserInfo.h"
 
 namespace subvane {
 

@@ -1,4 +1,4 @@
-#include "service/svApiFileInfo.h"
+#include "records/svApiFileInfo.h"
 
 namespace subvane {
 

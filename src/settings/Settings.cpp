@@ -1,9 +1,9 @@
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 #include "platform/Paths.h"
-#include "subtitles/md5.h"
 
 #include <memory>
+#include <mutex>
 
 namespace subvane {
 namespace {
@@ -18,27 +18,15 @@ SettingsFiles& Storage() {
     return files;
 }
 
+// The data folder's files, unless a caller opened others first; safe from any thread.
 SettingsFiles& OpenedFiles() {
-    SettingsFiles& files = Storage();
-    if (!files.ustawienia)
-        OpenSettingsFiles(DataFolder());
-    return files;
+    static std::once_flag opened;
+    std::call_once(opened, [] {
+        if (!Storage().ustawienia)
+            OpenSettingsFiles(DataFolder());
+    });
+    return Storage();
 }
-
-std::string MsgKey(const std::string& address) {
-    std::string lowered = address;
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return MD5DigestToHex(MD5OfBytes(lowered));
-}
-
-std::string PoradaKey(int k) {
-    return "Porada" + std::to_string(k);
-}
-
-constexpr std::string_view kMsgSection = "msg";
-constexpr std::string_view kPoradySection = "Porady";
 
 } // namespace
 
@@ -73,30 +61,6 @@ void Write(TProfileFile& file, const TIntKey& key, int value) {
 }
 void Write(TProfileFile& file, const TBoolKey& key, bool value) {
     file.WriteBool(key.section, key.key, value);
-}
-
-bool MsgShown(const std::string& address, bool def) {
-    return SettingsInifile().ReadBool(kMsgSection, MsgKey(address), def);
-}
-void SetMsgShown(const std::string& address, bool shown) {
-    SettingsInifile().WriteBool(kMsgSection, MsgKey(address), shown);
-}
-
-int PoradaWyswietlen(int k) {
-    return SettingsInifile().ReadInteger(kPoradySection, PoradaKey(k) + "Wyswietlen", 0);
-}
-void SetPoradaWyswietlen(int k, int count) {
-    SettingsInifile().WriteInteger(kPoradySection, PoradaKey(k) + "Wyswietlen", count);
-}
-bool PoradaOtwarta(int k) {
-    return SettingsInifile().ReadBool(kPoradySection, PoradaKey(k), false);
-}
-void SetPoradaOtwarta(int k, bool opened) {
-    SettingsInifile().WriteBool(kPoradySection, PoradaKey(k), opened);
-}
-
-bool UstawionyLogin_i_Haslo() {
-    return !Setting(ustawienia::nick).empty() && !Setting(ustawienia::pass).empty();
 }
 
 std::string AnsiCodePage() {
