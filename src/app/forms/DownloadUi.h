@@ -12,11 +12,13 @@ namespace subvane::forms {
 
 class TAdditionalMsgFrm;
 class TAktualizacjaFrm;
+class TBaloonFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
-// front of everything, the save dialog, the tray icon, the update and message windows. Until the
-// result balloon exists, results are kept in a list and announced in a tray message.
+// front of everything, the save dialog, the tray icon, results in the result balloon (and, on a
+// desktop without a notification area, also as a desktop notification), the update and message
+// windows.
 class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
@@ -24,7 +26,7 @@ public:
     ~TDownloadUi() override;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
-    const std::vector<std::shared_ptr<TWynikPoszukiwan>>& WynikiPoszukiwan() const { return wyniki_; }
+    void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
@@ -36,7 +38,7 @@ public:
     void OtworzStrone(const std::string& url) override;
     void AnimacjaPobierania(bool on) override;
     void PodpowiedzIkony(const std::string& hint) override;
-    void BaloonFrmSend2Top() override {}
+    void BaloonFrmSend2Top() override;
     void WlaczNaWierzchTimer() override {}
     void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
 
@@ -46,7 +48,7 @@ private:
     TAktualizacjaFrm& aktualizacja_;
     TAdditionalMsgFrm& wiadomosc_;
     TPobieranieNapisow* flow_ = nullptr;
-    std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
+    TBaloonFrm* baloon_ = nullptr;
     // A folder scan runs beside the main thread and hands each video over to it.
     std::jthread scan_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);

@@ -6,6 +6,7 @@
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
+#include "app/VideoAdvice.h"
 #include "app/forms/AboutFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
@@ -44,6 +45,8 @@ TSubvaneFrm::TSubvaneFrm() {
     aboutFrm_ = new TAboutFrm(desktop_);
     connect(aboutFrm_, &TAboutFrm::UpdateCheckRequested, this,
             [this] { aktualizacjaFrm_->SprawdzAktualizacje(aboutFrm_); });
+    connect(reportBadSubsFrm_, &TReportBadSubsFrm::AdviceOpened, this,
+            [this] { ShowVideoAdvice(desktop_, AdviceBadSubs); });
     menu_ = CreateMenu();
     tray_ = new TTrayIcon(menu_, this);
     downloadUi_ = std::make_unique<TDownloadUi>(*tray_, desktop_, *aktualizacjaFrm_, *additionalMsgFrm_);
@@ -56,6 +59,14 @@ TSubvaneFrm::TSubvaneFrm() {
         });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
+    baloonFrm_ = new TBaloonFrm(*this, desktop_);
+    downloadUi_->SetBaloon(baloonFrm_);
+    // The balloon's help goes into the tray menu just before the login entry (or the exit at the end).
+    QAction* before = menu_->findChild<QAction*>(QStringLiteral("Zaloguj1"));
+    if (!before)
+        before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
+    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
+    connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -91,6 +102,8 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete additionalMsgFrm_;
     delete reportBadSubsFrm_;
     delete aboutFrm_;
+    downloadUi_->SetBaloon(nullptr);
+    delete baloonFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -126,13 +139,15 @@ QMenu* TSubvaneFrm::CreateMenu() {
                     [this] { aktualizacjaFrm_->SprawdzAktualizacje(); });
     info->addAction(QStringLiteral("O Programie"), this, [this] { aboutFrm_->Pokaz(); });
     QAction* zaloguj = menu->addAction(QString(), this, [] { ZalogujLubWyloguj(); });
+    zaloguj->setObjectName(QStringLiteral("Zaloguj1"));
     connect(menu, &QMenu::aboutToShow, this, [zaloguj] {
         zaloguj->setText(
             UstawionyLogin_i_Haslo()
                 ? QStringLiteral("Wyloguj (%1)").arg(QString::fromStdString(Setting(ustawienia::nick)))
                 : QStringLiteral("Zaloguj"));
     });
-    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz);
+    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
+        ->setObjectName(QStringLiteral("Zakocz1"));
     return menu;
 }
 
@@ -207,6 +222,22 @@ void TSubvaneFrm::PokazOpis(TOpisOpenMode mode, const std::string& filePath, con
         }
     }
     desktop_.OpenUrl(StronaOpisu(hash, std::filesystem::path(filePath).filename().string()));
+}
+
+void TSubvaneFrm::PokazOpisPoHashu(const std::string& path, const std::string& hash) {
+    PokazOpis(TOpisOpenMode::OpenFromHash, path, hash);
+}
+
+void TSubvaneFrm::ZglosZleNapisy(TWynikPoszukiwan& wynik) {
+    reportBadSubsFrm_->ShowFor(wynik);
+}
+
+void TSubvaneFrm::PobierzNapisyUpuszczone(const std::string& path) {
+    try {
+        flow_->PobierzNapisy(path, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
+    } catch (const std::exception& e) {
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+    }
 }
 
 void TSubvaneFrm::PokazParametryTech(const std::string& filePath) {

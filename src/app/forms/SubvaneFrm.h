@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/NotifyMode.h"
 #include "platform/forms/FileManager.h"
+#include "ui/forms/BaloonFrm.h"
 
 #include <QObject>
 
@@ -35,7 +36,7 @@ enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
 
 // The program's main window. It is never visible: it owns the tray icon and its menu, the download
 // flow, receives the command lines of later starts, and holds the other windows.
-class TSubvaneFrm : public QObject {
+class TSubvaneFrm : public QObject, public TBaloonHost {
     Q_OBJECT
 public:
     TSubvaneFrm();
@@ -58,10 +59,18 @@ public:
     TAdditionalMsgFrm& AdditionalMsg() { return *additionalMsgFrm_; }
     TReportBadSubsFrm& ReportBadSubs() { return *reportBadSubsFrm_; }
     TAboutFrm& About() { return *aboutFrm_; }
-    QMenu& Menu() { return *menu_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
+    TBaloonFrm& BaloonFrm() { return *baloonFrm_; }
+    QMenu* Menu() { return menu_; }
+
+    // TBaloonHost
+    void PokazOpisPoHashu(const std::string& path, const std::string& hash) override;
+    void PobierzNapisyUpuszczone(const std::string& path) override;
+    QMenu* MenuZasobnika() override { return menu_; }
+    void ZakonczProgram() override { Zakoncz(); }
+    void ZglosZleNapisy(TWynikPoszukiwan& wynik) override;
 
 private:
     QMenu* CreateMenu();
@@ -82,6 +91,7 @@ private:
     TAdditionalMsgFrm* additionalMsgFrm_;
     TReportBadSubsFrm* reportBadSubsFrm_;
     TAboutFrm* aboutFrm_;
+    TBaloonFrm* baloonFrm_;
     TWindowEndpoint* endpoint_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/forms/LinkLabel.h"
 #include "settings/Settings.h"
+#include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -11,20 +12,11 @@
 namespace subvane::forms {
 namespace {
 
-struct RecordingDesktop : TDesktop {
-    std::vector<std::string> urls;
-    std::vector<std::pair<std::string, std::string>> mails;
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
-    void OpenMail(const std::string& address, const std::string& subject) override {
-        mails.emplace_back(address, subject);
-    }
-};
-
 TEST(AboutFrm, ShowsTheVersionAndReachesTheService) {
     test::TempDir settings;
     OpenSettingsFiles(settings.path());
     SetSetting(ustawienia::adres_www, std::string("https://www.subvane.example/"));
-    RecordingDesktop desktop;
+    test::RecordingDesktop desktop;
     TAboutFrm window(desktop);
     window.Pokaz();
     EXPECT_TRUE(window.isVisible());

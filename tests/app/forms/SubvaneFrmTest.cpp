@@ -8,10 +8,14 @@
 #include "service/Konto.h"
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
+#include "service/forms/ReportBadSubsFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/QtWait.h"
+#include "ui/forms/BaloonFrm.h"
+#include "ui/forms/SkinImage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -52,6 +56,21 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
     EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
     EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+}
+
+TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
+    TSubvaneFrm frm;
+    const QList<QAction*> items = frm.Menu()->actions();
+    qsizetype help = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->menu() == frm.BaloonFrm().HelpPopupMenu)
+            help = i;
+    ASSERT_GE(help, 0);
+    EXPECT_EQ(items[help]->text(), QStringLiteral("Pomoc"));
+    EXPECT_EQ(items[help + 1]->objectName(), QStringLiteral("Zaloguj1")); // the login entry
+    EXPECT_EQ(items[help + 2]->text(), QStringLiteral("Zakończ"));
+    frm.BaloonFrm().PrzelaczWidocznosc();
+    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
 }
 
 // Runs the connection test and waits for its end; returns what it reported.
@@ -148,11 +167,24 @@ TEST_F(SubvaneFrmDownloadTest, TheServicesMessageShowsOnceAfterEnoughStartsAndDa
     EXPECT_FALSE(sixth.AdditionalMsg().isVisible());
 }
 
+TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    ZapamietajLogin("jan", ZakodujHaslo("x")); // a stored login: the gate lets the report through
+    TSubvaneFrm frm;
+    Download(frm);
+    emit frm.BaloonFrm().ReportSubsImage->Clicked();
+    ASSERT_TRUE(frm.ReportBadSubs().isVisible());
+    EXPECT_EQ(frm.ReportBadSubs().Raport().VideoFile, "film.avi");
+    EXPECT_EQ(frm.ReportBadSubs().Raport().SubFormatDB, "MicroDVD");
+    frm.ReportBadSubs().reject();
+}
+
 TEST_F(SubvaneFrmTest, TheMenusLoginEntryFollowsTheStoredLogin) {
     TSubvaneFrm frm;
     auto entry = [&]() -> QAction* {
-        emit frm.Menu().aboutToShow();
-        for (QAction* action : frm.Menu().actions())
+        emit frm.Menu()->aboutToShow();
+        for (QAction* action : frm.Menu()->actions())
             if (action->text() == QStringLiteral("Zaloguj") ||
                 action->text().startsWith(QStringLiteral("Wyloguj")))
                 return action;

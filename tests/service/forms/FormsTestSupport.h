@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Desktop.h"
 #include "platform/forms/MessageBox.h"
 #include "app/AppSettings.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/QtWait.h"
+#include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +14,6 @@
 #include <vector>
 
 namespace subvane::forms {
-
-struct RecordingDesktop : TDesktop {
-    std::vector<std::string> urls;
-    std::vector<std::pair<std::string, std::string>> mails;
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
-    void OpenMail(const std::string& address, const std::string& subject) override {
-        mails.emplace_back(address, subject);
-    }
-};
 
 // Settings of the test's own, pointed at a devserver that knows the account "jan", and the event
 // loop draining MainThread.
@@ -47,7 +38,7 @@ protected:
     test::TempDir settings;
     test::TDevServerProcess server;
     test::QtMainThread mainThread;
-    RecordingDesktop desktop;
+    test::RecordingDesktop desktop;
 };
 
 } // namespace subvane::forms
