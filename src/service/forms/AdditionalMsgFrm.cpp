@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -75,6 +76,8 @@ void TAdditionalMsgFrm::Pokaz(const std::string& url) {
 
 void TAdditionalMsgFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (QScreen* where = screen()) // in front of the user, wherever the tray is
+        move(where->availableGeometry().center() - rect().center());
     Label1->setText(AdresDoPokazania(Setting(ustawienia::adres_www)));
     CheckBox1->setChecked(MsgShown(current_, true));
 }

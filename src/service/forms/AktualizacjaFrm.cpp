@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace subvane::forms {
@@ -124,6 +125,8 @@ void TAktualizacjaFrm::Pokaz(std::shared_ptr<TsvUpdateInfo> updateInfo) {
 
 void TAktualizacjaFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (QScreen* where = screen()) // in front of the user, wherever the tray is
+        move(where->availableGeometry().center() - rect().center());
     Wypelnij();
 }
 

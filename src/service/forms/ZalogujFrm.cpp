@@ -66,7 +66,7 @@ TZalogujFrm::TZalogujFrm(TDesktop& desktop, QWidget* parent)
                             this);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setFixedWidth(320);
+    text->setMinimumWidth(340);
 
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
