@@ -3,6 +3,7 @@
 #include "app/ServicePages.h"
 #include "app/forms/ProgramIcon.h"
 #include "platform/forms/LinkLabel.h"
+#include "platform/forms/WindowLook.h"
 #include "service/forms/UpdatePictures.h"
 #include "service/svUpdateInfo.h"
 #include "settings/Settings.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,19 +39,13 @@ QString AdresStrony(const std::string& address) {
 TAboutFrm::TAboutFrm(TDesktop& desktop, QWidget* parent) : QDialog(parent, Qt::Dialog), desktop_(desktop) {
     setWindowTitle(QStringLiteral("O programie"));
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    WhiteBackground(*this);
 
     auto* picture = new QLabel(this);
     picture->setPixmap(ProgramIcon().pixmap(64, 64));
     picture->setAlignment(Qt::AlignTop);
     auto* heading = new QLabel(QStringLiteral("Informacje o Subvane:"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
+    Bold(*heading, 1.2);
     Wersja = new QLabel(this);
     Strona = new TLinkLabel({}, this);
     Email = new TLinkLabel({}, this);
@@ -123,8 +117,7 @@ void TAboutFrm::Pokaz() {
     Email->setText(QString::fromStdString(Setting(ustawienia::adres_email)));
     adjustSize();
     show();
-    if (QScreen* where = screen())
-        move(where->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
     raise();
     activateWindow();
 }

@@ -6,12 +6,12 @@
 #include "platform/Launcher.h"
 #include "platform/forms/BusyWindow.h"
 #include "platform/forms/LinkLabel.h"
+#include "platform/forms/WindowLook.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScreen>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -76,8 +76,7 @@ void TAdditionalMsgFrm::Pokaz(const std::string& url) {
 
 void TAdditionalMsgFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QScreen* where = screen()) // in front of the user, wherever the tray is
-        move(where->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this); // in front of the user, wherever the tray is
     Label1->setText(AdresDoPokazania(Setting(ustawienia::adres_www)));
     CheckBox1->setChecked(MsgShown(current_, true));
 }

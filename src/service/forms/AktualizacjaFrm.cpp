@@ -3,6 +3,7 @@
 #include "platform/Launcher.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowLook.h"
 #include "service/forms/ServiceRequest.h"
 #include "service/forms/UpdatePictures.h"
 #include "settings/Settings.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace subvane::forms {
@@ -30,9 +30,7 @@ const QColor kLinkPodswietlony(255, 153, 0);
 
 QLabel* Heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
+    Bold(*label);
     return label;
 }
 
@@ -47,9 +45,7 @@ TAktualizacjaFrm::TAktualizacjaFrm(TDesktop& desktop, QWidget* parent)
     ProduktNajnowsza = new QLabel(this);
     WersjaTwoja = new QLabel(this);
     WersjaNajnowsza = new QLabel(this);
-    QFont big = WersjaNajnowsza->font();
-    big.setBold(true);
-    WersjaNajnowsza->setFont(big);
+    Bold(*WersjaNajnowsza);
     auto* Label8 =
         new TLinkLabel(QStringLiteral("Zmiany:"), this); // lights the link words up, clicks nothing
     QFont heading = Label8->font();
@@ -64,9 +60,7 @@ TAktualizacjaFrm::TAktualizacjaFrm(TDesktop& desktop, QWidget* parent)
     Label6 = new TLinkLabel(QStringLiteral("najnowszą"), this);
     Label7 = new TLinkLabel(QStringLiteral("wersję"), this);
     for (TLinkLabel* link : {Label5, Label6, Label7}) {
-        QFont font = link->font();
-        font.setBold(true);
-        link->setFont(font);
+        Bold(*link);
         connect(link, &TLinkLabel::clicked, this, &TAktualizacjaFrm::LinkClick);
     }
     for (TLinkLabel* hot : {Label5, Label6, Label7, Label8})
@@ -125,8 +119,7 @@ void TAktualizacjaFrm::Pokaz(std::shared_ptr<TsvUpdateInfo> updateInfo) {
 
 void TAktualizacjaFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QScreen* where = screen()) // in front of the user, wherever the tray is
-        move(where->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this); // in front of the user, wherever the tray is
     Wypelnij();
 }
 

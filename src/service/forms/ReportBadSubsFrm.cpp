@@ -3,6 +3,7 @@
 #include "platform/ImageResources.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowLook.h"
 #include "service/RaportZlychNapisow.h"
 #include "service/forms/ServiceRequest.h"
 #include "service/forms/ZalogujFrm.h"
@@ -74,10 +75,7 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     Okladka->setFrameShape(QFrame::Box);
     Okladka->setLineWidth(0);
     Tytul = PlainLabel(this);
-    QFont bold = Tytul->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    Tytul->setFont(bold);
+    Bold(*Tytul, 1.15);
     PlikVideo = PlainLabel(this);
     Formaty = PlainLabel(this);
     Czasy = PlainLabel(this);
@@ -91,14 +89,12 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     for (std::size_t i = 0; i < Pytania.size(); ++i) {
         Pytania[i] = PlainLabel(this);
         Pytania[i]->setText(QString::fromUtf8(pytania[i]));
-        QFont font = Pytania[i]->font();
-        font.setBold(true);
-        Pytania[i]->setFont(font);
+        Bold(*Pytania[i]);
     }
     Wybory = {ChoiceList(kProblemKinds, this), ChoiceList(kProblemPercents, this),
               ChoiceList(kProblemPlayers, this)};
     auto* komentarz = new QLabel(QStringLiteral("Dodatkowe informacje:"), this);
-    komentarz->setFont(Pytania[0]->font());
+    Bold(*komentarz);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setTabChangesFocus(true);
     Memo1->setFixedHeight(70);

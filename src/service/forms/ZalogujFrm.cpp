@@ -6,6 +6,7 @@
 #include "platform/forms/FileManager.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowLook.h"
 #include "service/Konto.h"
 #include "settings/Settings.h"
 
@@ -58,9 +59,7 @@ TZalogujFrm::TZalogujFrm(TDesktop& desktop, QWidget* parent)
     setWindowTitle(QStringLiteral("Zaloguj do Subvane"));
 
     auto* heading = new QLabel(QStringLiteral("Logowanie:"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    Bold(*heading);
     auto* text = new QLabel(QStringLiteral("Wybrana   przez  Ciebie   czynność wymaga  zalogowania,  wpisz "
                                            "dane konta zarejestrowanego w serwisie"),
                             this);
