@@ -146,7 +146,12 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
 bool TReportBadSubsFrm::ShowFor(const TWynikPoszukiwan& wynik) {
     if (!wynik.video_file || !LoginGate())
         return false;
-    Wypelnij(wynik);
+    try {
+        Wypelnij(wynik);
+    } catch (const std::exception& e) { // the video's facts cannot be read (the file is gone)
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+        return false;
+    }
     show();
     raise();
     activateWindow();
