@@ -20,6 +20,7 @@ int Login(const Args& args);
 int Logout(const Args& args);
 int Stats(const Args& args);
 int ReportSubs(const Args& args);
+int Upload(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

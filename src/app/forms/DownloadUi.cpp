@@ -1,14 +1,12 @@
 #include "app/forms/DownloadUi.h"
 
 #include "app/forms/TrayIcon.h"
-#include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
-#include "settings/Settings.h"
-#include "ui/MovieFileSearch.h"
 #include "ui/forms/BaloonFrm.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <filesystem>
 
@@ -17,14 +15,6 @@ namespace subvane::forms {
 TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
                          TAdditionalMsgFrm& wiadomosc)
     : tray_(tray), desktop_(desktop), aktualizacja_(aktualizacja), wiadomosc_(wiadomosc) {}
-
-TDownloadUi::~TDownloadUi() {
-    *alive_ = false; // videos the scan already handed over are dropped
-    if (scan_.joinable()) {
-        scan_.request_stop();
-        scan_.join();
-    }
-}
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
     ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);
@@ -39,22 +29,8 @@ std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) {
 }
 
 void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
-    if (scan_.joinable())
-        scan_.join(); // one scan at a time
-    const bool all = Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu);
-    scan_ = std::jthread([this, folder, lang, all, alive = alive_](std::stop_token stop) {
-        std::atomic<bool> stopped = false;
-        std::stop_callback onStop(stop, [&] { stopped = true; });
-        SzukajFilmow(
-            folder, all,
-            [&](const std::string& video) {
-                MainThread::Queue([this, video, lang, alive] {
-                    if (*alive && flow_)
-                        flow_->PobierzNapisy(video, lang, tSubNotifyMode{}, DlFromFile);
-                });
-            },
-            &stopped);
-    });
+    if (movieFileSearcher_)
+        movieFileSearcher_->Szukaj(folder, lang);
 }
 
 void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {

@@ -3,16 +3,14 @@
 #include "app/PobieranieNapisow.h"
 #include "platform/Desktop.h"
 
-#include <atomic>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace subvane::forms {
 
 class TAdditionalMsgFrm;
 class TAktualizacjaFrm;
 class TBaloonFrm;
+class TMovieFileSearcherFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
@@ -23,10 +21,10 @@ class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
                 TAdditionalMsgFrm& wiadomosc);
-    ~TDownloadUi() override;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
     void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
+    void SetMovieFileSearcher(TMovieFileSearcherFrm* searcher) { movieFileSearcher_ = searcher; }
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
@@ -49,9 +47,7 @@ private:
     TAdditionalMsgFrm& wiadomosc_;
     TPobieranieNapisow* flow_ = nullptr;
     TBaloonFrm* baloon_ = nullptr;
-    // A folder scan runs beside the main thread and hands each video over to it.
-    std::jthread scan_;
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    TMovieFileSearcherFrm* movieFileSearcher_ = nullptr;
 };
 
 } // namespace subvane::forms

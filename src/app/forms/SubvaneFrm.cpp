@@ -13,16 +13,19 @@
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/TrayIcon.h"
+#include "app/forms/UploadHost.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
 #include "service/forms/ReportBadSubsFrm.h"
+#include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "service/forms/ZalogujFrm.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -67,6 +70,16 @@ TSubvaneFrm::TSubvaneFrm() {
         before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
     menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
     connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
+    movieFileSearcherFrm_ = new TMovieFileSearcherFrm([this](const std::string& video, int lang) {
+        try {
+            flow_->PobierzNapisy(video, lang, PokazBalloon, DlFromFile);
+        } catch (const std::exception& e) {
+            ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+        }
+    });
+    downloadUi_->SetMovieFileSearcher(movieFileSearcherFrm_);
+    uploadHost_ = std::make_unique<TUploadHost>(*tray_, desktop_);
+    subtitlesFileSearcherFrm_ = new TSubtitlesFileSearcherFrm(*uploadHost_);
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -104,6 +117,9 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete aboutFrm_;
     downloadUi_->SetBaloon(nullptr);
     delete baloonFrm_;
+    delete subtitlesFileSearcherFrm_;
+    downloadUi_->SetMovieFileSearcher(nullptr);
+    delete movieFileSearcherFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -115,12 +131,13 @@ QMenu* TSubvaneFrm::CreateMenu() {
             flow_->PobierzNapisy(file, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
     });
     menu->setDefaultAction(pobierz);
-    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this, [this] {
-        QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("wybierz katalog:"));
-        if (!folder.isEmpty())
-            downloadUi_->WyszukajFilmyWKatalogu(folder.toStdString(), Setting(ustawienia::jezyk));
-    });
+    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this,
+                    &TSubvaneFrm::PobierzNapisyZKatalogu)
+        ->setObjectName(QStringLiteral("PobierzNapisywskakatalog1"));
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
+    napisy->addAction(QStringLiteral("Dodaj nowe"), this, &TSubvaneFrm::DodajNoweNapisy)
+        ->setObjectName(QStringLiteral("Dodaj2"));
+    napisy->addSeparator();
     napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
                       [this] { kolejkaFrm_->show(); });
     napisy->addAction(QStringLiteral("Pobierz napisy testowe"), this, [this] { napisyTestoweFrm_->show(); });
@@ -149,6 +166,24 @@ QMenu* TSubvaneFrm::CreateMenu() {
     menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
         ->setObjectName(QStringLiteral("Zakocz1"));
     return menu;
+}
+
+void TSubvaneFrm::PobierzNapisyZKatalogu() {
+    QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("wybierz katalog:"));
+    if (!folder.isEmpty())
+        movieFileSearcherFrm_->Szukaj(folder.toStdString(), Setting(ustawienia::jezyk));
+}
+
+void TSubvaneFrm::DodajNoweNapisy() {
+    std::error_code ec;
+    std::string last = Setting(ustawienia::OstKatalogDodNap);
+    QString folder = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("wybierz katalog:"),
+        std::filesystem::is_directory(last, ec) ? QString::fromStdString(last) : QString());
+    if (folder.isEmpty())
+        return;
+    SetSetting(ustawienia::OstKatalogDodNap, folder.toStdString());
+    subtitlesFileSearcherFrm_->Szukaj(folder.toStdString());
 }
 
 void TSubvaneFrm::Zakoncz() {
@@ -193,6 +228,10 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
         PokazOpis(TOpisOpenMode::OpenFromFile, line.target, {});
     if (line.videoinfo)
         PokazParametryTech(line.target);
+    if (line.dodaj && !line.target.empty()) {
+        std::error_code ec;
+        subtitlesFileSearcherFrm_->Szukaj(std::filesystem::absolute(line.target, ec).parent_path().string());
+    }
     if (line.hash)
         flow_->PobierzNapisy(HashFromTarget(line.target), Setting(ustawienia::jezyk), PokazBalloon,
                              DlFromHash);

@@ -27,9 +27,12 @@ class TAktualizacjaFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
+class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
 class TReportBadSubsFrm;
+class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
+class TUploadHost;
 class TWindowEndpoint;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
@@ -47,6 +50,10 @@ public:
 
     void PokazOpis(TOpisOpenMode mode, const std::string& filePath, const std::string& fileHash);
     void PokazParametryTech(const std::string& filePath);
+    // "Pobierz napisy (wybierz katalog)": a chosen folder goes to the movie-file searcher.
+    void PobierzNapisyZKatalogu();
+    // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
+    void DodajNoweNapisy();
 
     // First run only: 3 s after the start, offers the test download once.
     QTimer* TestoweNapisyTimer;
@@ -59,6 +66,8 @@ public:
     TAdditionalMsgFrm& AdditionalMsg() { return *additionalMsgFrm_; }
     TReportBadSubsFrm& ReportBadSubs() { return *reportBadSubsFrm_; }
     TAboutFrm& About() { return *aboutFrm_; }
+    TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
+    TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
@@ -91,6 +100,9 @@ private:
     TAdditionalMsgFrm* additionalMsgFrm_;
     TReportBadSubsFrm* reportBadSubsFrm_;
     TAboutFrm* aboutFrm_;
+    TMovieFileSearcherFrm* movieFileSearcherFrm_;
+    std::unique_ptr<TUploadHost> uploadHost_;
+    TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
     TBaloonFrm* baloonFrm_;
     TWindowEndpoint* endpoint_;
 };

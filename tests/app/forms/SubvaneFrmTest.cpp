@@ -9,16 +9,19 @@
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
 #include "service/forms/ReportBadSubsFrm.h"
+#include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/QtWait.h"
 #include "ui/forms/BaloonFrm.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 #include "ui/forms/SkinImage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +74,23 @@ TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResul
     EXPECT_EQ(items[help + 2]->text(), QStringLiteral("Zakończ"));
     frm.BaloonFrm().PrzelaczWidocznosc();
     EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
+}
+
+TEST_F(SubvaneFrmTest, FoldersOpenTheSearcherWindowsFromTheBalloonAndTheCommandLine) {
+    test::TempDir films;
+    test::WriteFile(films / "a.srt", "not yet read");
+    TSubvaneFrm frm;
+    frm.BaloonFrm().Upuszczono({QUrl::fromLocalFile(QString::fromStdString(films.path().string()))});
+    EXPECT_TRUE(frm.MovieFileSearcher().isVisible());
+    EXPECT_TRUE(frm.MovieFileSearcher().Szukanie());
+    frm.MovieFileSearcher().close();
+
+    frm.CheckParams(std::vector<std::string>{"napisy", (films / "a.srt").string(), "-dodaj"});
+    EXPECT_TRUE(frm.SubtitlesFileSearcher().isVisible());
+    EXPECT_TRUE(frm.SubtitlesFileSearcher().Szukanie());
+    frm.SubtitlesFileSearcher().close();
+    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("PobierzNapisywskakatalog1")));
+    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("Dodaj2")));
 }
 
 // Runs the connection test and waits for its end; returns what it reported.
