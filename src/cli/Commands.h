@@ -21,6 +21,8 @@ int Logout(const Args& args);
 int Stats(const Args& args);
 int ReportSubs(const Args& args);
 int Upload(const Args& args);
+int Integration(const Args& args);
+int Correct(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

@@ -46,6 +46,12 @@ constexpr Command kCommands[] = {
     {"report-subs", "report-subs FILM --reason N --part N --player N [--comment TEKST] [--lang pl|eng]",
      "zgłasza złe napisy do filmu; --help wypisuje listy odpowiedzi; 1 gdy serwis odrzuci zgłoszenie",
      ReportSubs},
+    {"correct", "correct FILM NAPISY --comment OPIS",
+     "wysyła poprawione napisy do filmu z zapisanym loginem; 1 gdy serwis ich nie przyjął", Correct},
+    {"integration", "integration",
+     "czy menedżer plików oferuje \"Znajdź i dopasuj napisy\" dla każdego rozszerzenia filmów (rozszerzenie, "
+     "status, domyślny program); 1 gdy brakuje pozycji",
+     Integration},
 };
 
 void PrintHelp(std::ostream& out) {

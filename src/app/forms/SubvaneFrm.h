@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMenu;
+class QWidget;
 class QTimer;
 
 namespace subvane {
@@ -24,12 +25,14 @@ namespace subvane::forms {
 class TAboutFrm;
 class TAdditionalMsgFrm;
 class TAktualizacjaFrm;
+class TCheckRegistryFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
 class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
 class TReportBadSubsFrm;
+class TPoprawkiFrm;
 class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
 class TUploadHost;
@@ -68,6 +71,8 @@ public:
     TAboutFrm& About() { return *aboutFrm_; }
     TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
     TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
+    TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
+    TPoprawkiFrm& Poprawki() { return *poprawkiFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
@@ -83,7 +88,11 @@ public:
 
 private:
     QMenu* CreateMenu();
-    std::vector<std::string> ChooseVideoFiles();
+    static std::vector<std::string> OwnArguments(); // the process's own, without the program path
+    // Started with -handle=: to report to another program's window.
+    static bool StartedForAnotherProgram();
+    // The open dialog for videos ("Filmy"): one file or several.
+    std::vector<std::string> ChooseVideoFiles(bool several = true, QWidget* parent = nullptr);
     void Komentarz(const std::string& target);
     void Zakoncz();
 
@@ -94,6 +103,7 @@ private:
     std::unique_ptr<TDownloadUi> downloadUi_;
     std::unique_ptr<TPobieranieNapisow> flow_;
     TKolejkaFrm* kolejkaFrm_;
+    TPoprawkiFrm* poprawkiFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
     TAktualizacjaFrm* aktualizacjaFrm_;
@@ -104,6 +114,7 @@ private:
     std::unique_ptr<TUploadHost> uploadHost_;
     TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
     TBaloonFrm* baloonFrm_;
+    TCheckRegistryFrm* checkRegistryFrm_;
     TWindowEndpoint* endpoint_;
 };
 

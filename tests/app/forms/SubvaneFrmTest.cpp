@@ -3,15 +3,19 @@
 #include "app/AppSettings.h"
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
+#include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/PoprawkiFrm.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
 #include "service/forms/ReportBadSubsFrm.h"
 #include "service/forms/SubtitlesFileSearcherFrm.h"
+#include "service/forms/ZalogujFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/FakeDesktop.h"
 #include "support/QtWait.h"
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
@@ -34,8 +38,10 @@ protected:
     void SetUp() override {
         ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         OpenSettingsFiles(settings.path());
+        desktop.Export(); // no video types at all: the integration check has nothing to show
     }
     test::TempDir settings, runtime;
+    test::TFakeDesktop desktop;
 };
 
 TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
@@ -59,6 +65,22 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
     EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
     EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+}
+
+TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion) {
+    test::TFakeDesktop::Write(desktop.systemData / "mime/globs2", "50:video/x-msvideo:*.avi\n");
+    test::TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
+                              "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;\n");
+    TSubvaneFrm first;
+    ASSERT_TRUE(first.CheckRegistry().isVisible());
+    SetNextMessageAnswer(TMessageAnswer::Yes);
+    const std::string before = LastMessageText();
+    first.TestoweNapisyTimerTimer();
+    EXPECT_FALSE(first.TestoweNapisyTimer->isActive());
+    EXPECT_EQ(LastMessageText(), before); // not asked
+    EXPECT_FALSE(first.NapisyTestowe().isVisible());
+    first.CheckRegistry().close();
+    ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
 }
 
 TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
@@ -198,6 +220,22 @@ TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
     EXPECT_EQ(frm.ReportBadSubs().Raport().VideoFile, "film.avi");
     EXPECT_EQ(frm.ReportBadSubs().Raport().SubFormatDB, "MicroDVD");
     frm.ReportBadSubs().reject();
+}
+
+TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {
+    TSubvaneFrm frm;
+    QAction* poprawki = frm.Menu()->findChild<QAction*>(QStringLiteral("Dodajpoprawione1"));
+    ASSERT_TRUE(poprawki);
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        asked = qobject_cast<TZalogujFrm*>(modal) != nullptr;
+        if (modal)
+            modal->close(); // the login is cancelled
+    });
+    poprawki->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(frm.Poprawki().isVisible());
 }
 
 TEST_F(SubvaneFrmTest, TheMenusLoginEntryFollowsTheStoredLogin) {
