@@ -1,5 +1,7 @@
 #include "Pages.h"
 
+#include <cstdlib>
+
 namespace subvane::devserver {
 
 namespace {
@@ -12,9 +14,26 @@ std::string Page(const std::string& title, const std::string& body) {
            "</title></head>\n<body>\n" + body + "</body>\n</html>\n";
 }
 
+// A message the service shows in the program's message window ("additional_message"): one link to
+// the next message on this server, one that asks for a new window and one to another host.
+TReply MessagePage(const std::string& number) {
+    std::string body =
+        "<h1>Wiadomość od Subvane</h1>\n<p>Wiadomość numer <b>" + HtmlEscape(number) +
+        "</b> lokalnego serwera testowego, pokazana w oknie programu.</p>\n<ul>\n"
+        "<li><a href=\"/index.php?dz=30&amp;wiadomosc=" +
+        std::to_string(std::atoi(number.c_str()) + 1) +
+        "\">Następna wiadomość</a> (w tym samym oknie)</li>\n"
+        "<li><a href=\"/index.php?dz=1\" target=\"_blank\">Strona główna serwisu</a> (nowe okno)</li>\n"
+        "<li><a href=\"https://www.example.org/\">Strona innego serwisu</a> (przeglądarka)</li>\n"
+        "</ul>\n";
+    return {200, kHtml, Page("Subvane: wiadomość", body)};
+}
+
 } // namespace
 
 TReply WebPage(const std::string& path, const std::string& rawQuery, const TQueryParams& query) {
+    if (path == "/index.php" && !QueryValue(query, "wiadomosc").empty())
+        return MessagePage(QueryValue(query, "wiadomosc"));
     std::string body = "<h1>Subvane</h1>\n<p>Strona <code>" + HtmlEscape(path) +
                        "</code> lokalnego serwera testowego.</p>\n<p>Zapytanie: <code>" +
                        HtmlEscape(rawQuery) +

@@ -5,7 +5,6 @@
 #include <httplib.h>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <zlib.h>
 
 namespace subvane::devserver {
@@ -34,6 +33,14 @@ std::string Gzip(const std::string& bytes) {
     return out;
 }
 
+void TFaultPlan::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+}
+
 TReply TFaultPlan::FailedAnswer() const {
     if (faults_.failKind == TFailKind::Http500)
         return {500, "text/html; charset=UTF-8",
@@ -46,8 +53,10 @@ TReply TFaultPlan::FailedAnswer() const {
 }
 
 void TFaultPlan::Send(TReply reply, httplib::Response& response) const {
-    if (faults_.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(faults_.delayMs));
+    if (faults_.delayMs > 0) {
+        std::unique_lock lock(mutex_);
+        stopped_.wait_for(lock, std::chrono::milliseconds(faults_.delayMs), [this] { return stopping_; });
+    }
     response.status = reply.status;
     if (faults_.gzip) {
         reply.body = Gzip(reply.body);

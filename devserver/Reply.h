@@ -3,6 +3,8 @@
 #include "Options.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 namespace httplib {
@@ -34,10 +36,15 @@ public:
     TReply FailedAnswer() const;
     // Waits the answer delay, then hands the answer to the HTTP server (compressed when asked).
     void Send(TReply reply, httplib::Response& response) const;
+    // The server stops: answers still waiting their delay go out at once, so that it ends quickly.
+    void Stop();
 
 private:
     TFaults faults_;
     std::atomic<long long> apiRequests_{0};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable stopped_;
+    bool stopping_ = false;
 };
 
 // Bytes compressed in the gzip format.

@@ -169,6 +169,7 @@ void TDevServer::Run() {
 }
 
 void TDevServer::Stop() {
+    impl_->faults.Stop();
     impl_->http.stop();
 }
 

@@ -1,6 +1,7 @@
 // subvane answer FILE.xml [--save BASE]: what the program reads from a saved answer of the service,
 // one "name: value" line each, in UTF-8. A help for anyone debugging the service.
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "platform/XmlDocument.h"
 #include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
@@ -28,18 +29,6 @@ std::string ReadAnswerFile(const std::string& path) {
     if (in.bad())
         throw std::runtime_error("nie można odczytać pliku " + path);
     return bytes;
-}
-
-// "name: value", or "name:" for an empty value.
-void Line(std::ostream& out, std::string_view name, std::string_view value) {
-    out << name << ':';
-    if (!value.empty())
-        out << ' ' << value;
-    out << '\n';
-}
-
-std::string_view YesNo(bool value) {
-    return value ? "true" : "false";
 }
 
 // Two decimals whatever the locale.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,11 @@ int Answer(const Args& args);
 int Convert(const Args& args);
 int Analyze(const Args& args);
 int UpdateCheck(const Args& args);
+int Login(const Args& args);
+int Logout(const Args& args);
+int Stats(const Args& args);
+int ReportSubs(const Args& args);
+void ReportSubsChoices(std::ostream& out);
 int Upload(const Args& args);
 int Integration(const Args& args);
 int Correct(const Args& args);
@@ -32,6 +38,8 @@ struct Command {
     std::string_view usage;
     std::string_view summary;
     int (*run)(const Args&);
+    // More for `subvane COMMAND --help` after the summary, when the command has lists to show.
+    void (*details)(std::ostream&) = nullptr;
 };
 
 // Thrown for a wrong command line; main prints the message and the command's usage.

@@ -2,6 +2,7 @@
 #include "app/PobieranieNapisow.h"
 #include "app/PobierzNapisyTask.h"
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "platform/MainThread.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
@@ -88,12 +89,6 @@ public:
     int notFound_ = 0;
 
 private:
-    // Messages use CR LF line ends; the terminal wants LF.
-    static std::string Plain(std::string text) {
-        std::erase(text, '\r');
-        return text;
-    }
-
     std::string out_;
     TPobieranieNapisow* flow_ = nullptr;
 };

@@ -13,7 +13,10 @@ void PrintHelp(std::ostream& out, std::span<const Command> commands) {
 }
 
 void PrintCommandHelp(std::ostream& out, const Command& command) {
-    out << "Użycie: subvane " << command.usage << "\n\n" << command.summary << "\n\nWięcej: man subvane\n";
+    out << "Użycie: subvane " << command.usage << "\n\n" << command.summary << '\n';
+    if (command.details)
+        command.details(out);
+    out << "\nWięcej: man subvane\n";
 }
 
 } // namespace subvane::cli

@@ -1,6 +1,7 @@
 // subvane update-check: the manual update check for a terminal. One request that asks for the update
 // information only; the verdict against this program's version goes to stdout.
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "platform/Launcher.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
@@ -29,14 +30,7 @@ int UpdateCheck(const Args& args) {
         answered = false;
     }
     if (!answered) {
-        if (!api.LastAttemptError.empty())
-            std::cerr << "subvane update-check: nie można połączyć się z serwisem "
-                      << Setting(ustawienia::adres_api) << " (" << api.LastAttemptError
-                      << "); sprawdź połączenie i ustawienie serwer/adres_api\n";
-        else if (!api.ResponseError.empty())
-            std::cerr << "subvane update-check: serwis odpowiedział błędem: " << api.ResponseError << '\n';
-        else
-            std::cerr << "subvane update-check: odpowiedź serwisu jest niepoprawna\n";
+        std::cerr << "subvane update-check: " << NoAnswerMessage(api) << '\n';
         return 2;
     }
     const TsvUpdateInfo& update = *api.updateInfo;

@@ -14,6 +14,12 @@ void TDesktop::OpenPath(const std::string& path) {
     subvane::OpenPath(path);
 }
 
+void TDesktop::OpenMail(const std::string& address, const std::string& subject) {
+    const std::string url = MailtoUrl(address, subject);
+    if (!url.empty())
+        StartDetached({"xdg-open", url});
+}
+
 void TDesktop::ShowInFileManager(const std::string& path) {
     subvane::OpenPath(std::filesystem::path(path).parent_path().string());
 }

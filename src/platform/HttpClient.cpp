@@ -19,6 +19,7 @@ struct Transfer {
     Clock::time_point lastData = Clock::now();
     std::uint64_t lastMoved = 0;
     const THttpProgress* progress = nullptr;
+    std::stop_token cancel;
     bool cancelled = false;
 };
 
@@ -37,6 +38,10 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
 // progress.
 int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* t = static_cast<Transfer*>(user);
+    if (t->cancel.stop_requested()) {
+        t->cancelled = true;
+        return 1;
+    }
     auto now = Clock::now();
     auto received = static_cast<std::uint64_t>(downloaded);
     auto moved = received + static_cast<std::uint64_t>(uploaded); // a long upload is not a stall
@@ -103,8 +108,10 @@ THttpAnswer Perform(CURL* c, Transfer& t) {
 } // namespace
 
 THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormField>& fields,
-                         const THttpLimits& limits, const std::vector<std::string>& headers) {
+                         const THttpLimits& limits, const std::vector<std::string>& headers,
+                         std::stop_token cancel) {
     Transfer t;
+    t.cancel = std::move(cancel);
     auto curl = NewHandle(url, limits, t);
     if (!curl)
         return {0, {}, "nie można utworzyć połączenia"};
@@ -133,8 +140,10 @@ THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormFiel
     return answer;
 }
 
-THttpAnswer HttpGet(const std::string& url, const THttpLimits& limits, const THttpProgress& progress) {
+THttpAnswer HttpGet(const std::string& url, const THttpLimits& limits, const THttpProgress& progress,
+                    std::stop_token cancel) {
     Transfer t;
+    t.cancel = std::move(cancel);
     t.progress = &progress;
     auto curl = NewHandle(url, limits, t);
     if (!curl)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,12 @@ struct THttpAnswer {
 using THttpProgress = std::function<bool(std::uint64_t received, std::uint64_t total)>;
 
 // One exchange each, no retries; no user agent of its own. Answers larger than the limit fail.
-// `headers` are added to the request as they stand ("Accept-Charset: UTF-8").
+// `headers` are added to the request as they stand ("Accept-Charset: UTF-8"). A stop requested on
+// `cancel` ends the exchange within about a second, as a failure ("przerwano").
 THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormField>& fields,
-                         const THttpLimits& limits = {}, const std::vector<std::string>& headers = {});
+                         const THttpLimits& limits = {}, const std::vector<std::string>& headers = {},
+                         std::stop_token cancel = {});
 THttpAnswer HttpGet(const std::string& url, const THttpLimits& limits = {},
-                    const THttpProgress& progress = {});
+                    const THttpProgress& progress = {}, std::stop_token cancel = {});
 
 } // namespace subvane

@@ -53,6 +53,20 @@ bool OpenPath(const std::string& path) {
     return !path.empty() && StartDetached({"xdg-open", path});
 }
 
+std::string MailtoUrl(std::string_view address, std::string_view subject) {
+    auto at = address.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 == address.size() ||
+        address.find('@', at + 1) != std::string_view::npos)
+        return {};
+    for (char c : address) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' ||
+                     c == '.' || c == '-' || c == '_' || c == '+';
+        if (!plain)
+            return {};
+    }
+    return "mailto:" + std::string(address) + "?subject=" + PercentEncode(subject);
+}
+
 std::string PercentEncode(std::string_view value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -19,6 +19,10 @@ bool OpenPath(const std::string& path);
 // True for an absolute http or https address.
 bool IsWebAddress(std::string_view url);
 
+// The "mailto:" address of a new e-mail to `address` with `subject`; empty unless `address` is a plain
+// e-mail address (one "@" between letters, digits and ".-_+"), so nothing else can reach the mail program.
+std::string MailtoUrl(std::string_view address, std::string_view subject);
+
 // Percent-encodes a query value (RFC 3986: everything but unreserved characters).
 std::string PercentEncode(std::string_view value);
 

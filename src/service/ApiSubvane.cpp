@@ -3,6 +3,7 @@
 #include "service/ApiSubvane.h"
 
 #include "platform/SevenZip.h"
+#include "service/Konto.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -240,7 +241,7 @@ std::vector<THttpFormField> TApiSubvane::RequestFields() {
     f.Text("client", client());
     f.Text("client_ver", client_ver());
     f.Text("user_nick", user_nick);
-    f.Text("user_password", user_password);
+    f.Text("user_password", HasloDoWyslania(user_password));
     // The blocks go in this order, which is not the order of the bits.
     if (modeCreateAccount()) {
         f.Text("NewAccountNick", NewAccountNick);
@@ -340,8 +341,8 @@ bool TApiSubvane::Execute() {
     const std::vector<THttpFormField> fields = RequestFields();
     const std::string url = Setting(ustawienia::adres_api) + kApiScriptPath;
     LastAttemptError.clear();
-    for (int attempt = 1; attempt <= kApiAttempts; ++attempt) {
-        THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"});
+    for (int attempt = 1; attempt <= kApiAttempts && !Cancel.stop_requested(); ++attempt) {
+        THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"}, Cancel);
         if (answer.Ok())
             return ReadAnswer(answer.body);
         LastAttemptError = answer.error.empty() ? "HTTP " + std::to_string(answer.status) : answer.error;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,8 @@ public:
     void Setclient_ver(const std::string& value) { PClient_ver = value; }
 
     // Sends the request (up to kApiAttempts times) to setting adres_api + kApiScriptPath and reads the
-    // answer. True when an answer arrived, was well-formed and had a "result" without "error". The
+    // answer; a stop requested on Cancel ends the attempt under way and makes no more (false). True
+    // when an answer arrived, was well-formed and had a "result" without "error". The
     // operations' results are read also when a top-level "error" makes it false. Throws
     // std::runtime_error "mode not definied" when no operation is asked for (nothing is sent), and
     // passes on the errors of reading the answer's records (ETextConvertError, EImageError,
@@ -280,7 +282,9 @@ public:
     std::shared_ptr<TsvUpdateInfo> updateInfo;
     std::shared_ptr<TApiUserInfo> UserInfo;
     std::string user_nick;
-    std::string user_password; // the stored, scrambled form
+    // The scrambled form, with or without its line breaks (the stored form has none): the request
+    // carries it with them, exactly as scrambled.
+    std::string user_password;
     std::string ResponseTime;
     std::string ResponseError;
     std::string NewAccountNick;
@@ -312,6 +316,8 @@ public:
 
     // Why the last attempt failed when Execute got no answer (for a message to the user).
     std::string LastAttemptError;
+    // Set by the caller before Execute to be able to cancel it from another thread.
+    std::stop_token Cancel;
 
 protected:
     // Tests shorten the time-outs and the answer bound here; the program always uses the defaults.

@@ -86,6 +86,7 @@ inline constexpr TStringKey adres_stopki{"serwer", "adres_stopki", "www.subvane.
 inline constexpr TStringKey haslo_pobierania{"serwer", "haslo_pobierania", "Hq7Lm2Vx9Pa4Tc8R"};
 inline constexpr TStringKey haslo_wysylania{"serwer", "haslo_wysylania", "Qw7ZpK2mXc9RtV4e"};
 inline constexpr TIntKey maska_hasla{"serwer", "maska_hasla", 90};
+inline constexpr TStringKey adres_email{"serwer", "adres_email", "kontakt@subvane.example"};
 // [system]
 inline constexpr TStringKey strona_kodowa{"system", "strona_kodowa", "windows-1250"};
 // [msg]: one Boolean per server message, keyed by the message's address (app/AppSettings.h); its

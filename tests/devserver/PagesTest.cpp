@@ -1,5 +1,6 @@
 #include "devserver/DevServerClient.h"
 #include "platform/Image.h"
+#include "platform/HtmlLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,18 @@ TEST(DevServerPages, WebPagesShowWhatWasAskedEscaped) {
     EXPECT_NE(advice.body.find("<td>advice</td><td>3</td>"), std::string::npos);
     EXPECT_EQ(HttpGet(server.Url("/nie-ma-takiej")).status, 404);
     EXPECT_EQ(LogEntries(server).size(), 3u);
+}
+
+TEST(DevServerPages, MessagePagesLinkWithinTheServerToANewWindowAndAway) {
+    TDevServerProcess server;
+    THttpAnswer page = HttpGet(server.Url("/index.php?dz=30&wiadomosc=1"));
+    ASSERT_TRUE(page.Ok());
+    auto links = HtmlLinks(page.body);
+    ASSERT_EQ(links.size(), 3u) << page.body;
+    EXPECT_EQ(links[0].href, "/index.php?dz=30&wiadomosc=2");
+    EXPECT_FALSE(OpensNewWindow(links[0].target));
+    EXPECT_TRUE(OpensNewWindow(links[1].target));
+    EXPECT_TRUE(links[2].href.starts_with("https://"));
 }
 
 } // namespace

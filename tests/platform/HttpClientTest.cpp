@@ -156,5 +156,33 @@ TEST(HttpClient, FailuresAreReportedNotReturnedAsAnswers) {
     EXPECT_FALSE(HttpGet("file:///etc/passwd").error.empty());
 }
 
+TEST(HttpClient, AStopEndsTheExchangeAsAFailure) {
+    LocalServer server([](httplib::Server& s) {
+        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            res.set_content("late", "text/plain");
+        });
+        s.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            res.set_content("late", "text/plain");
+        });
+    });
+    std::stop_source before;
+    before.request_stop();
+    EXPECT_EQ(HttpGet(server.Url("/slow"), {}, {}, before.get_token()).error, "przerwano");
+
+    // A stop while the server thinks ends the wait, which the read time-out would not have ended yet.
+    std::stop_source during;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        during.request_stop();
+    });
+    THttpAnswer post =
+        HttpPostForm(server.Url("/slow"), {{"mode", "16", {}, {}}}, {}, {}, during.get_token());
+    stopper.join();
+    EXPECT_EQ(post.error, "przerwano");
+    EXPECT_TRUE(post.body.empty());
+}
+
 } // namespace
 } // namespace subvane

@@ -22,6 +22,16 @@ TEST(Launcher, QueryValuesArePercentEncoded) {
     EXPECT_EQ(PercentEncode("a=b/c?d"), "a%3Db%2Fc%3Fd");
 }
 
+TEST(Launcher, MailAddressesArePlainAndSubjectsEncoded) {
+    EXPECT_EQ(
+        MailtoUrl("kontakt@subvane.example", "Wiadomość odnośnie Subvane 1.0.0 (build 0)"),
+        "mailto:kontakt@subvane.example?subject=Wiadomo%C5%9B%C4%87%20odno%C5%9Bnie%20Subvane%201.0.0%20%"
+        "28build%200%29");
+    for (const char* address : {"", "kontakt", "@subvane.example", "kontakt@", "a@b@c", "a@b?cc=x@y", "a b@c",
+                                "a@b&body=x", "-a@b\n", "file:///etc/passwd"})
+        EXPECT_EQ(MailtoUrl(address, "x"), "") << address;
+}
+
 TEST(Launcher, StartsProgramsWithoutAShell) {
     EXPECT_TRUE(StartDetached({"true"}));
     EXPECT_FALSE(StartDetached({"/no/such/program"}));

@@ -2,10 +2,10 @@
 // sample videos' subtitles, an upload it unpacks, and what its request log shows was sent.
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
+#include "service/Konto.h"
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
-#include "support/ScrambledPassword.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +97,6 @@ TEST_F(ApiDevServer, AFileWithoutSubtitlesGetsNone) {
     EXPECT_TRUE(api.movie->wczytano);
 }
 
-using test::Scrambled;
-
 TEST_F(ApiDevServer, AnUploadArrivesByteForByte) {
     ASSERT_EQ(test::RunWithInput(
                   {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
@@ -117,7 +115,7 @@ TEST_F(ApiDevServer, AnUploadArrivesByteForByte) {
 
     TApiSubvane api;
     api.user_nick = "jan";
-    api.user_password = Scrambled("Hasło z ż");
+    api.user_password = ZakodujHaslo("Hasło z ż");
     api.SetmodeGetUserInfo(true);
     api.SendNewSubtitles(&napisy, &video, "jan");
     ASSERT_TRUE(api.Execute()) << api.ResponseError;

@@ -12,15 +12,16 @@ extern char** environ;
 
 namespace subvane::test {
 
-ProgramResult RunProgram(const std::vector<std::string>& argv) {
-    int outPipe[2], errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input) {
+    int outPipe[2], errPipe[2], inPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0 ||
+        ::pipe2(inPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -30,6 +31,10 @@ ProgramResult RunProgram(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    ::close(inPipe[0]);
+    if (rc == 0) // fits the pipe's buffer: written before the output is read
+        (void)!::write(inPipe[1], input.data(), input.size());
+    ::close(inPipe[1]);
     if (rc != 0) {
         ::close(outPipe[0]);
         ::close(errPipe[0]);

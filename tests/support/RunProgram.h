@@ -12,8 +12,9 @@ struct ProgramResult {
     std::string err;
 };
 
-// Runs a program with arguments (no shell) and collects its exit code and output.
-ProgramResult RunProgram(const std::vector<std::string>& argv);
+// Runs a program with arguments (no shell) and collects its exit code and output. Its standard input
+// is `input` (a pipe, so not a terminal; a few kilobytes at most), or empty.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {});
 
 // The lines of a program's output, without their line ends.
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -3,6 +3,8 @@
 #include "app/forms/TrayIcon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
+#include "service/forms/AdditionalMsgFrm.h"
+#include "service/forms/AktualizacjaFrm.h"
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
 
@@ -10,7 +12,9 @@
 
 namespace subvane::forms {
 
-TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop) : tray_(tray), desktop_(desktop) {}
+TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
+                         TAdditionalMsgFrm& wiadomosc)
+    : tray_(tray), desktop_(desktop), aktualizacja_(aktualizacja), wiadomosc_(wiadomosc) {}
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
     ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);
@@ -50,14 +54,11 @@ void TDownloadUi::BaloonFrmSend2Top() {
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {
-    tray_.ShowMessage(QStringLiteral("Subvane"),
-                      QStringLiteral("Dostępna nowa wersja: ") +
-                          QString::fromStdString(updateInfo->newest_version_nr),
-                      10000);
+    aktualizacja_.Pokaz(std::move(updateInfo));
 }
 
 void TDownloadUi::PokazWiadomosc(const std::string& url) {
-    desktop_.OpenUrl(url);
+    wiadomosc_.Pokaz(url);
 }
 
 void TDownloadUi::OtworzStrone(const std::string& url) {

@@ -7,16 +7,20 @@
 
 namespace subvane::forms {
 
+class TAdditionalMsgFrm;
+class TAktualizacjaFrm;
 class TBaloonFrm;
 class TMovieFileSearcherFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
 // front of everything, the save dialog, the tray icon, results in the result balloon (and, on a
-// desktop without a notification area, also as a desktop notification).
+// desktop without a notification area, also as a desktop notification), the update and message
+// windows.
 class TDownloadUi : public TPobieranieUi {
 public:
-    TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
+    TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
+                TAdditionalMsgFrm& wiadomosc);
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
     void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
@@ -39,6 +43,8 @@ public:
 private:
     TTrayIcon& tray_;
     TDesktop& desktop_;
+    TAktualizacjaFrm& aktualizacja_;
+    TAdditionalMsgFrm& wiadomosc_;
     TPobieranieNapisow* flow_ = nullptr;
     TBaloonFrm* baloon_ = nullptr;
     TMovieFileSearcherFrm* movieFileSearcher_ = nullptr;

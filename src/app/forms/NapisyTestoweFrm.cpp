@@ -3,12 +3,12 @@
 #include "app/TestPobierania.h"
 #include "app/forms/ProgramIcon.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowLook.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 
 namespace subvane::forms {
@@ -21,19 +21,13 @@ constexpr int kProgressMaximum = 16;
 TNapisyTestoweFrm::TNapisyTestoweFrm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Subvane"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    WhiteBackground(*this);
 
     auto* picture = new QLabel(this);
     picture->setPixmap(ProgramIcon().pixmap(64, 64));
     picture->setAlignment(Qt::AlignTop);
     auto* heading = new QLabel(QStringLiteral("Test - pobieranie napisów:"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
+    Bold(*heading, 1.2);
     auto* text = new QLabel(
         QStringLiteral("Tutaj możesz przeprowadzić test na poprawność pobierania napisów. Często zdarza się, "
                        "że program jest blokowany przez oprogramowanie typu firewall. Jeśli test wypada "
@@ -77,8 +71,7 @@ void TNapisyTestoweFrm::showEvent(QShowEvent* event) {
         ProgressBar1->setValue(0);
         Button1->setEnabled(true);
     }
-    if (QScreen* where = screen())
-        move(where->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
     raise();
     activateWindow();
 }

@@ -1,10 +1,13 @@
 #include "app/forms/SubvaneFrm.h"
 
+#include "app/AppSettings.h"
 #include "app/ParametryTech.h"
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
+#include "app/VideoAdvice.h"
+#include "app/forms/AboutFrm.h"
 #include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
@@ -15,7 +18,11 @@
 #include "app/forms/UploadHost.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
+#include "service/forms/AdditionalMsgFrm.h"
+#include "service/forms/AktualizacjaFrm.h"
+#include "service/forms/ReportBadSubsFrm.h"
 #include "service/forms/SubtitlesFileSearcherFrm.h"
+#include "service/forms/ZalogujFrm.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/VideoExtensions.h"
@@ -39,9 +46,17 @@ TSubvaneFrm::TSubvaneFrm() {
     if (Setting(ustawienia::PierwszeUruchomienie) == 0)
         SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday());
 
+    aktualizacjaFrm_ = new TAktualizacjaFrm(desktop_);
+    additionalMsgFrm_ = new TAdditionalMsgFrm(desktop_);
+    reportBadSubsFrm_ = new TReportBadSubsFrm;
+    aboutFrm_ = new TAboutFrm(desktop_);
+    connect(aboutFrm_, &TAboutFrm::UpdateCheckRequested, this,
+            [this] { aktualizacjaFrm_->SprawdzAktualizacje(aboutFrm_); });
+    connect(reportBadSubsFrm_, &TReportBadSubsFrm::AdviceOpened, this,
+            [this] { ShowVideoAdvice(desktop_, AdviceBadSubs); });
     menu_ = CreateMenu();
     tray_ = new TTrayIcon(menu_, this);
-    downloadUi_ = std::make_unique<TDownloadUi>(*tray_, desktop_);
+    downloadUi_ = std::make_unique<TDownloadUi>(*tray_, desktop_, *aktualizacjaFrm_, *additionalMsgFrm_);
     flow_ = std::make_unique<TPobieranieNapisow>(*downloadUi_);
     downloadUi_->SetFlow(flow_.get());
 
@@ -111,6 +126,10 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
     delete wyszukiwarkaFrm_;
+    delete aktualizacjaFrm_;
+    delete additionalMsgFrm_;
+    delete reportBadSubsFrm_;
+    delete aboutFrm_;
     downloadUi_->SetBaloon(nullptr);
     delete baloonFrm_;
     delete subtitlesFileSearcherFrm_;
@@ -137,7 +156,7 @@ QMenu* TSubvaneFrm::CreateMenu() {
     napisy
         ->addAction(QStringLiteral("Dodaj poprawione, lepsze napisy"), this,
                     [this] {
-                        if (!poprawkiFrm_->isVisible())
+                        if (LoginGate() && !poprawkiFrm_->isVisible()) // corrections need the account
                             poprawkiFrm_->exec();
                     })
         ->setObjectName(QStringLiteral("Dodajpoprawione1"));
@@ -157,6 +176,18 @@ QMenu* TSubvaneFrm::CreateMenu() {
     menu->addAction(QStringLiteral("Katalog Filmów Subvane"), this,
                     [this] { wyszukiwarkaFrm_->PokazKatalog(); });
     menu->addSeparator();
+    QMenu* info = menu->addMenu(QStringLiteral("Info"));
+    info->addAction(QStringLiteral("Sprawdź dostępność aktualizacji"), this,
+                    [this] { aktualizacjaFrm_->SprawdzAktualizacje(); });
+    info->addAction(QStringLiteral("O Programie"), this, [this] { aboutFrm_->Pokaz(); });
+    QAction* zaloguj = menu->addAction(QString(), this, [] { ZalogujLubWyloguj(); });
+    zaloguj->setObjectName(QStringLiteral("Zaloguj1"));
+    connect(menu, &QMenu::aboutToShow, this, [zaloguj] {
+        zaloguj->setText(
+            UstawionyLogin_i_Haslo()
+                ? QStringLiteral("Wyloguj (%1)").arg(QString::fromStdString(Setting(ustawienia::nick)))
+                : QStringLiteral("Zaloguj"));
+    });
     menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
         ->setObjectName(QStringLiteral("Zakocz1"));
     return menu;
@@ -272,6 +303,10 @@ void TSubvaneFrm::PokazOpis(TOpisOpenMode mode, const std::string& filePath, con
 
 void TSubvaneFrm::PokazOpisPoHashu(const std::string& path, const std::string& hash) {
     PokazOpis(TOpisOpenMode::OpenFromHash, path, hash);
+}
+
+void TSubvaneFrm::ZglosZleNapisy(TWynikPoszukiwan& wynik) {
+    reportBadSubsFrm_->ShowFor(wynik);
 }
 
 void TSubvaneFrm::PobierzNapisyUpuszczone(const std::string& path) {

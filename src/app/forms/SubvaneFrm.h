@@ -23,12 +23,16 @@ class TPobieranieNapisow;
 
 namespace subvane::forms {
 
+class TAboutFrm;
+class TAdditionalMsgFrm;
+class TAktualizacjaFrm;
 class TCheckRegistryFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
 class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
+class TReportBadSubsFrm;
 class TPoprawkiFrm;
 class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
@@ -63,6 +67,10 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
+    TAktualizacjaFrm& Aktualizacja() { return *aktualizacjaFrm_; }
+    TAdditionalMsgFrm& AdditionalMsg() { return *additionalMsgFrm_; }
+    TReportBadSubsFrm& ReportBadSubs() { return *reportBadSubsFrm_; }
+    TAboutFrm& About() { return *aboutFrm_; }
     TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
     TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
     TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
@@ -79,6 +87,7 @@ public:
     void PobierzNapisyUpuszczone(const std::string& path) override;
     QMenu* MenuZasobnika() override { return menu_; }
     void ZakonczProgram() override { Zakoncz(); }
+    void ZglosZleNapisy(TWynikPoszukiwan& wynik) override;
 
 private:
     QMenu* CreateMenu();
@@ -100,6 +109,10 @@ private:
     TPoprawkiFrm* poprawkiFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TAktualizacjaFrm* aktualizacjaFrm_;
+    TAdditionalMsgFrm* additionalMsgFrm_;
+    TReportBadSubsFrm* reportBadSubsFrm_;
+    TAboutFrm* aboutFrm_;
     TMovieFileSearcherFrm* movieFileSearcherFrm_;
     std::unique_ptr<TUploadHost> uploadHost_;
     TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;

@@ -1,8 +1,10 @@
 // napisy: the tray program. A later start hands its command line to the running one and ends.
 #include "app/SingleInstance.h"
 #include "app/forms/SubvaneFrm.h"
+#include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
+#include "platform/forms/QtTranslations.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -32,6 +34,9 @@ int main(int argc, char** argv) try {
     QApplication::setApplicationName(QStringLiteral("Subvane"));
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the program lives in the tray
+    forms::LoadQtTranslations();
+    // Requests still under way are cancelled, and their threads end, before the windows go.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { StopBackgroundWork(); });
 
     // The pools hand their work for the main thread to the event loop.
     MainThread::SetWakeHook([] {

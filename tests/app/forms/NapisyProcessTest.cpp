@@ -1,6 +1,7 @@
 // The program `napisy` as users start it: real processes under the offscreen platform, talking to a
 // devserver.
 #include "platform/LockFile.h"
+#include "platform/ProfileFile.h"
 #include "support/ChildProcess.h"
 #include "support/DevServerProcess.h"
 
@@ -110,6 +111,10 @@ TEST_F(NapisyProcessTest, LaterStartsAreHandledByTheFirstInstance) {
     for (const auto& line : server.LogLines())
         downloads += line.find("api-subvane3.php") != std::string::npos;
     EXPECT_EQ(downloads, 3);
+    // Only the first instance's start counts (the service's message waits for enough starts): the
+    // later ones only forwarded their command lines.
+    EXPECT_EQ(TProfileFile(home / "config/Subvane/ustawienia.ini").ReadInteger("liczniki", "uruchomien", 0),
+              6);
 }
 
 TEST_F(NapisyProcessTest, StartsAtTheSameInstantLeaveOneFirstInstance) {

@@ -1,15 +1,25 @@
 #include "app/forms/SubvaneFrm.h"
 
+#include "app/AppSettings.h"
+#include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/PoprawkiFrm.h"
 #include "platform/forms/MessageBox.h"
+#include "service/Konto.h"
+#include "service/forms/AdditionalMsgFrm.h"
+#include "service/forms/AktualizacjaFrm.h"
+#include "service/forms/ReportBadSubsFrm.h"
 #include "service/forms/SubtitlesFileSearcherFrm.h"
+#include "service/forms/ZalogujFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/FakeDesktop.h"
+#include "support/QtWait.h"
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
+#include "ui/forms/SkinImage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +27,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace subvane::forms {
 namespace {
@@ -80,7 +92,8 @@ TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResul
             help = i;
     ASSERT_GE(help, 0);
     EXPECT_EQ(items[help]->text(), QStringLiteral("Pomoc"));
-    EXPECT_EQ(items[help + 1]->text(), QStringLiteral("Zakończ")); // the login entry will stand between
+    EXPECT_EQ(items[help + 1]->objectName(), QStringLiteral("Zaloguj1")); // the login entry
+    EXPECT_EQ(items[help + 2]->text(), QStringLiteral("Zakończ"));
     frm.BaloonFrm().PrzelaczWidocznosc();
     EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
 }
@@ -134,6 +147,114 @@ TEST_F(SubvaneFrmTest, ConnectionTestFailsWithoutTheService) {
     EXPECT_EQ(LastMessageText().rfind("Wynik testu negatywny.\r\n\r\nBrak połączenia z serwerem", 0), 0u);
     EXPECT_TRUE(window.isVisible()); // ready for another try
     EXPECT_FALSE(window.TestRunning());
+}
+
+// A window's downloads: a copy of the sample video in a folder of the test's own, no pages opened in
+// a browser.
+class SubvaneFrmDownloadTest : public SubvaneFrmTest {
+protected:
+    void SetUp() override {
+        SubvaneFrmTest::SetUp();
+        SetSetting(ustawienia::recenzje, false);
+        SetSetting(ustawienia::alternatywne_wyszukiwanie, false);
+        SetSetting(ustawienia::uruchomien, 1); // not the first run: no test download is offered
+        std::filesystem::copy_file(SUBVANE_FIXTURES "/sample.avi", videos / "film.avi");
+    }
+    void Download(TSubvaneFrm& frm) {
+        frm.Pobieranie().PobierzNapisy((videos / "film.avi").string(), 0, tSubNotifyMode{}, DlFromFile);
+        ASSERT_TRUE(test::WaitFor([&] { return frm.Pobieranie().uruchomionych_watkow() == 0; }));
+    }
+    test::TempDir videos;
+    test::QtMainThread mainThread;
+};
+
+TEST_F(SubvaneFrmDownloadTest, ANewerVersionShowsTheUpdateWindowAfterADownloadUnlessSwitchedOff) {
+    test::TDevServerProcess server({"--newest-version", "9.0.0.0"});
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    TSubvaneFrm frm;
+    Download(frm);
+    ASSERT_TRUE(frm.Aktualizacja().isVisible());
+    EXPECT_EQ(frm.Aktualizacja().UpdateInfo()->newest_version_nr, "9.0.0 (build 0)");
+    EXPECT_FALSE(frm.AdditionalMsg().isVisible()); // the update window goes first
+    frm.Aktualizacja().hide();
+
+    SetSetting(ustawienia::automatyczne_aktualizacje, false);
+    Download(frm);
+    EXPECT_FALSE(frm.Aktualizacja().isVisible());
+}
+
+TEST_F(SubvaneFrmDownloadTest, TheServicesMessageShowsOnceAfterEnoughStartsAndDays) {
+    // The sample catalogue's message wants more than 5 starts and a first start more than 3 days ago.
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    SetSetting(ustawienia::adres_www, server.Url(""));
+    SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday() - 4);
+    SetSetting(ustawienia::uruchomien, 4);
+    {
+        TSubvaneFrm fifth;
+        Download(fifth);
+        EXPECT_FALSE(fifth.AdditionalMsg().isVisible());
+    }
+    TSubvaneFrm sixth;
+    Download(sixth);
+    ASSERT_TRUE(sixth.AdditionalMsg().isVisible());
+    const std::string message = server.Url("/index.php?dz=30&wiadomosc=1");
+    EXPECT_EQ(sixth.AdditionalMsg().CurrentUrl(), message);
+    EXPECT_TRUE(MsgShown(message, false));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return sixth.AdditionalMsg().MsgViewer->toPlainText().contains(u"Wiadomość"); }));
+    sixth.AdditionalMsg().close();
+
+    Download(sixth);
+    EXPECT_FALSE(sixth.AdditionalMsg().isVisible());
+}
+
+TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    ZapamietajLogin("jan", ZakodujHaslo("x")); // a stored login: the gate lets the report through
+    TSubvaneFrm frm;
+    Download(frm);
+    emit frm.BaloonFrm().ReportSubsImage->Clicked();
+    ASSERT_TRUE(frm.ReportBadSubs().isVisible());
+    EXPECT_EQ(frm.ReportBadSubs().Raport().VideoFile, "film.avi");
+    EXPECT_EQ(frm.ReportBadSubs().Raport().SubFormatDB, "MicroDVD");
+    frm.ReportBadSubs().reject();
+}
+
+TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {
+    TSubvaneFrm frm;
+    QAction* poprawki = frm.Menu()->findChild<QAction*>(QStringLiteral("Dodajpoprawione1"));
+    ASSERT_TRUE(poprawki);
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        asked = qobject_cast<TZalogujFrm*>(modal) != nullptr;
+        if (modal)
+            modal->close(); // the login is cancelled
+    });
+    poprawki->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(frm.Poprawki().isVisible());
+}
+
+TEST_F(SubvaneFrmTest, TheMenusLoginEntryFollowsTheStoredLogin) {
+    TSubvaneFrm frm;
+    auto entry = [&]() -> QAction* {
+        emit frm.Menu()->aboutToShow();
+        for (QAction* action : frm.Menu()->actions())
+            if (action->text() == QStringLiteral("Zaloguj") ||
+                action->text().startsWith(QStringLiteral("Wyloguj")))
+                return action;
+        return nullptr;
+    };
+    ASSERT_TRUE(entry());
+    EXPECT_EQ(entry()->text().toStdString(), "Zaloguj");
+    ZapamietajLogin("jan", ZakodujHaslo("x"));
+    EXPECT_EQ(entry()->text().toStdString(), "Wyloguj (jan)");
+    entry()->trigger(); // logs out at once, without a question
+    EXPECT_FALSE(UstawionyLogin_i_Haslo());
+    EXPECT_EQ(entry()->text().toStdString(), "Zaloguj");
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "service/ApiSubvane.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace subvane::cli {
+
+// "name: value", or "name:" for an empty value.
+void Line(std::ostream& out, std::string_view name, std::string_view value);
+std::string_view YesNo(bool value);
+// A message of the program (CR LF line ends) as a terminal wants it (LF).
+std::string Plain(std::string text);
+
+// Why a request got no usable answer (Execute returned false), for stderr: the service could not be
+// reached, answered with an error, or sent something that is no answer.
+std::string NoAnswerMessage(const TApiSubvane& api);
+
+} // namespace subvane::cli

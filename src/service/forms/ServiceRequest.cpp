@@ -1,0 +1,23 @@
+#include "service/forms/ServiceRequest.h"
+
+#include "platform/forms/BusyWindow.h"
+
+namespace subvane::forms {
+
+void RunServiceRequest(QWidget* window, std::shared_ptr<TApiSubvane> api,
+                       std::function<void(const TRequestOutcome&)> done) {
+    auto outcome = std::make_shared<TRequestOutcome>();
+    RunWhileWaiting(
+        window,
+        [api, outcome](std::stop_token stop) {
+            api->Cancel = stop;
+            try {
+                outcome->answered = api->Execute();
+            } catch (const std::exception& e) {
+                outcome->error = e.what();
+            }
+        },
+        [outcome, done = std::move(done)] { done(*outcome); });
+}
+
+} // namespace subvane::forms

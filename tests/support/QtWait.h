@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/MainThread.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace subvane::test {
+
+// For window tests: the Qt event loop drains MainThread, as in napisy, while the object lives.
+class QtMainThread {
+public:
+    QtMainThread() {
+        MainThread::SetWakeHook([] {
+            QMetaObject::invokeMethod(
+                qApp, [] { MainThread::CheckSynchronize(0); }, Qt::QueuedConnection);
+        });
+    }
+    ~QtMainThread() { MainThread::SetWakeHook(nullptr); }
+    QtMainThread(const QtMainThread&) = delete;
+    QtMainThread& operator=(const QtMainThread&) = delete;
+};
+
+// Runs the event loop until `until` holds; false when 20 s pass first.
+template <typename Condition> bool WaitFor(Condition until) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!until()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        MainThread::CheckSynchronize(10); // waits a little for background work to hand something over
+    }
+    return true;
+}
+
+} // namespace subvane::test
