@@ -21,6 +21,7 @@
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
 #include "service/forms/ReportBadSubsFrm.h"
+#include "service/forms/ServiceRequest.h"
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "service/forms/ZalogujFrm.h"
 #include "settings/Settings.h"
@@ -29,6 +30,9 @@
 #include "subtitles/md5.h"
 #include "ui/CacheOkladek.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
+#include "ui/forms/PrzypiszFilm.h"
+#include "ui/forms/ReportBadAssocationFrm.h"
+#include "ui/forms/SkinImage.h"
 #include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QApplication>
@@ -39,6 +43,20 @@
 #include <filesystem>
 
 namespace subvane::forms {
+
+namespace {
+
+// The account as the windows that propose a file's movie reach it: the login gate, and requests that
+// run off the main thread while the window waits.
+TKonto KontoProgramu() {
+    return {LoginGate, [](QWidget* window, std::shared_ptr<TApiSubvane> api, std::function<void(bool)> done) {
+                RunServiceRequest(
+                    window, std::move(api),
+                    [done = std::move(done)](const TRequestOutcome& outcome) { done(outcome.answered); });
+            }};
+}
+
+} // namespace
 
 TSubvaneFrm::TSubvaneFrm() {
     int runs = Setting(ustawienia::uruchomien);
@@ -72,6 +90,7 @@ TSubvaneFrm::TSubvaneFrm() {
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
     cacheOkladek_ = std::make_unique<TCache_okladek>();
     wyszukiwarkaFrm_ = new TwyszukiwarkaFrm(*cacheOkladek_, desktop_);
+    reportBadAssocationFrm_ = new TReportBadAssocationFrm(*wyszukiwarkaFrm_, KontoProgramu());
     baloonFrm_ = new TBaloonFrm(*this, desktop_);
     downloadUi_->SetBaloon(baloonFrm_);
     // The balloon's help goes into the tray menu just before the login entry (or the exit at the end).
@@ -125,6 +144,7 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete poprawkiFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
+    delete reportBadAssocationFrm_;
     delete wyszukiwarkaFrm_;
     delete aktualizacjaFrm_;
     delete additionalMsgFrm_;
@@ -307,6 +327,16 @@ void TSubvaneFrm::PokazOpisPoHashu(const std::string& path, const std::string& h
 
 void TSubvaneFrm::ZglosZleNapisy(TWynikPoszukiwan& wynik) {
     reportBadSubsFrm_->ShowFor(wynik);
+}
+
+void TSubvaneFrm::PrzypiszFilm(TWynikPoszukiwan& wynik) {
+    forms::PrzypiszFilm(baloonFrm_, wynik, *wyszukiwarkaFrm_, KontoProgramu(),
+                        [this](const QPixmap& okladka) { baloonFrm_->OkladkaImage->SetPicture(okladka); });
+}
+
+void TSubvaneFrm::ZglosBledneSkojarzenie(TWynikPoszukiwan& wynik) {
+    if (LoginGate())
+        reportBadAssocationFrm_->ShowFor(wynik);
 }
 
 void TSubvaneFrm::PobierzNapisyUpuszczone(const std::string& path) {

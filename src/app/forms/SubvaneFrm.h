@@ -38,6 +38,7 @@ class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
 class TUploadHost;
 class TWindowEndpoint;
+class TReportBadAssocationFrm;
 class TwyszukiwarkaFrm;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
@@ -87,6 +88,8 @@ public:
     void PobierzNapisyUpuszczone(const std::string& path) override;
     QMenu* MenuZasobnika() override { return menu_; }
     void ZakonczProgram() override { Zakoncz(); }
+    void PrzypiszFilm(TWynikPoszukiwan& wynik) override;
+    void ZglosBledneSkojarzenie(TWynikPoszukiwan& wynik) override;
     void ZglosZleNapisy(TWynikPoszukiwan& wynik) override;
 
 private:
@@ -118,6 +121,7 @@ private:
     TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
     std::unique_ptr<TCache_okladek> cacheOkladek_; // the movie search's covers, for the whole run
     TwyszukiwarkaFrm* wyszukiwarkaFrm_;
+    TReportBadAssocationFrm* reportBadAssocationFrm_;
     TBaloonFrm* baloonFrm_;
     TCheckRegistryFrm* checkRegistryFrm_;
     TWindowEndpoint* endpoint_;
