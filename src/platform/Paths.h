@@ -4,8 +4,13 @@
 
 namespace subvane {
 
-// The per-user data folder "$XDG_CONFIG_HOME/Subvane/" (default "~/.config/Subvane/"), created 0700 when
-// missing. A failure to create it is ignored: the settings then read as defaults.
+// The user's configuration folder: $XDG_CONFIG_HOME, else "~/.config" (the home folder from $HOME, else
+// from the user database). Throws std::runtime_error when there is no home folder to be found.
+std::filesystem::path ConfigHome();
+
+// The per-user data folder "ConfigHome()/Subvane/", created 0700 when missing and made 0700 when others
+// may enter it. A failure to create it is ignored: the settings then read as defaults. A folder that
+// belongs to another user is refused with std::runtime_error.
 std::filesystem::path DataFolder();
 
 // Where the program's own files (skins, word list) are: the executable's folder when it holds "skins/",
