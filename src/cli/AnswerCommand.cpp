@@ -1,6 +1,7 @@
 // subvane answer FILE.xml [--save BASE]: what the program reads from a saved answer of the service,
 // one "name: value" line each, in UTF-8. A help for anyone debugging the service.
 #include "cli/Commands.h"
+#include "cli/Printable.h"
 #include "platform/XmlDocument.h"
 #include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
@@ -30,11 +31,11 @@ std::string ReadAnswerFile(const std::string& path) {
     return bytes;
 }
 
-// "name: value", or "name:" for an empty value.
+// "name: value", or "name:" for an empty value. The value is the service's text: one line, always.
 void Line(std::ostream& out, std::string_view name, std::string_view value) {
     out << name << ':';
     if (!value.empty())
-        out << ' ' << value;
+        out << ' ' << Printable(value);
     out << '\n';
 }
 
@@ -148,7 +149,7 @@ int Answer(const Args& args) {
             std::cout << lines.str();
         } catch (const std::exception& e) {
             std::cout << lines.str() << std::flush;
-            std::cerr << "subvane answer: " << section.label << ": " << e.what() << '\n';
+            std::cerr << "subvane answer: " << section.label << ": " << Printable(e.what()) << '\n';
             status = 2;
         }
     }
