@@ -1,13 +1,12 @@
 // subvane update-check: the manual update check for a terminal. One request that asks for the update
 // information only; the verdict against this program's version goes to stdout.
 #include "cli/Commands.h"
+#include "cli/Printable.h"
 #include "platform/Launcher.h"
-#include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
 #include "settings/Settings.h"
 
 #include <iostream>
-#include <stdexcept>
 #include <string>
 
 namespace subvane::cli {
@@ -18,25 +17,22 @@ int UpdateCheck(const Args& args) {
 
     TApiSubvane api;
     api.SetmodeGetUpdateInfo(true);
-    bool answered;
-    try {
-        answered = api.Execute();
-    } catch (const ETextConvertError& e) {
-        // The update record is read also from an answer that reports an error; that error says more.
-        if (api.ResponseError.empty())
-            throw std::runtime_error(
-                std::string("odpowiedź serwisu nie zawiera poprawnej informacji o wersji: ") + e.what());
-        answered = false;
-    }
-    if (!answered) {
+    if (!api.Execute()) {
         if (!api.LastAttemptError.empty())
             std::cerr << "subvane update-check: nie można połączyć się z serwisem "
                       << Setting(ustawienia::adres_api) << " (" << api.LastAttemptError
                       << "); sprawdź połączenie i ustawienie serwer/adres_api\n";
         else if (!api.ResponseError.empty())
-            std::cerr << "subvane update-check: serwis odpowiedział błędem: " << api.ResponseError << '\n';
+            std::cerr << "subvane update-check: serwis odpowiedział błędem: " << Printable(api.ResponseError)
+                      << '\n';
         else
             std::cerr << "subvane update-check: odpowiedź serwisu jest niepoprawna\n";
+        return 2;
+    }
+    // The update information is all this request asks for: without it there is no verdict.
+    if (const TBrokenPart* broken = api.BrokenPart(kModeGetUpdateInfo)) {
+        std::cerr << "subvane update-check: odpowiedź serwisu nie zawiera poprawnej informacji o wersji: "
+                  << Printable(broken->error) << '\n';
         return 2;
     }
     const TsvUpdateInfo& update = *api.updateInfo;
@@ -47,7 +43,7 @@ int UpdateCheck(const Args& args) {
     std::cout << "Dostępna nowa wersja: " << update.newest_version_nr << '\n';
     // Only a web address is offered; anything else the service sends is left out.
     if (IsWebAddress(update.newest_version_download_url))
-        std::cout << update.newest_version_download_url << '\n';
+        std::cout << Printable(update.newest_version_download_url) << '\n';
     return 0;
 }
 

@@ -342,8 +342,10 @@ bool TApiSubvane::Execute() {
     LastAttemptError.clear();
     for (int attempt = 1; attempt <= kApiAttempts; ++attempt) {
         THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"});
-        if (answer.Ok())
+        if (answer.Ok()) {
+            LastAttemptError.clear(); // whatever the answer says, the service was reached
             return ReadAnswer(answer.body);
+        }
         LastAttemptError = answer.error.empty() ? "HTTP " + std::to_string(answer.status) : answer.error;
     }
     return false;
