@@ -2,7 +2,9 @@
 #include "app/PobieranieNapisow.h"
 #include "app/PobierzNapisyTask.h"
 #include "cli/Commands.h"
+#include "cli/Printable.h"
 #include "platform/MainThread.h"
+#include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "ui/MovieFileSearch.h"
@@ -23,7 +25,16 @@ public:
 
     void SetFlow(TPobieranieNapisow& flow) { flow_ = &flow; }
 
-    void Ostrzezenie(const std::string& text) override { std::cerr << Plain(text) << '\n'; }
+    // A video that cannot be downloaded for (missing, no regular file, unreadable): an error.
+    void Ostrzezenie(const std::string& text) override {
+        std::cerr << Plain(text) << '\n';
+        ++errors_;
+    }
+
+    void Blad(const std::string& message) override {
+        std::cerr << "Błąd: " << Printable(message) << '\n';
+        ++errors_;
+    }
 
     bool Pytanie(const std::string& text) override {
         std::cerr << Plain(text) << '\n';
@@ -59,21 +70,26 @@ public:
         std::cerr << "Dostępna nowa wersja: " << updateInfo->newest_version_nr << '\n';
     }
     void PokazWiadomosc(const std::string& url) override {
-        std::cerr << "Wiadomość serwisu: " << url << '\n';
+        std::cerr << "Wiadomość serwisu: " << Printable(url) << '\n';
     }
-    void OtworzStrone(const std::string& url) override { std::cerr << "Strona: " << url << '\n'; }
+    void OtworzStrone(const std::string& url) override { std::cerr << "Strona: " << Printable(url) << '\n'; }
     void AnimacjaPobierania(bool) override {}
     void PodpowiedzIkony(const std::string&) override {}
     void BaloonFrmSend2Top() override {}
     void WlaczNaWierzchTimer() override {}
 
     void Zakonczono(const TPobierzNapisyTask& task, const std::string& savedPath) override {
-        const std::string& what = task.DownloadMode == DlFromFile ? task.FilePath : task.Hash;
+        const std::string what = Printable(task.DownloadMode == DlFromFile ? task.FilePath : task.Hash);
+        if (task.api) {
+            for (const auto& broken : task.api->BrokenParts)
+                std::cerr << "Pominięto część odpowiedzi serwisu (" << broken.part << ") dla " << what << ": "
+                          << Printable(broken.error) << '\n';
+        }
         if (!task.ResponseSuccess) {
             std::cerr << "Brak odpowiedzi serwisu: " << what << '\n';
             ++errors_;
         } else if (!savedPath.empty()) {
-            std::cout << "Pobrano napisy: " << savedPath << std::endl;
+            std::cout << "Pobrano napisy: " << Printable(savedPath) << std::endl;
         } else if (task.Pobrano) {
             std::cerr << "Nie zapisano napisów: " << what << '\n';
             ++errors_;
@@ -88,10 +104,17 @@ public:
     int notFound_ = 0;
 
 private:
-    // Messages use CR LF line ends; the terminal wants LF.
-    static std::string Plain(std::string text) {
-        std::erase(text, '\r');
-        return text;
+    // Messages break their lines with CR LF; the terminal wants LF. A path in them cannot break one.
+    static std::string Plain(std::string_view text) {
+        std::string plain;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find("\r\n", start);
+            plain += Printable(text.substr(start, end - start));
+            if (end == std::string_view::npos)
+                return plain;
+            plain += '\n';
+            start = end + 2;
+        }
     }
 
     std::string out_;
@@ -120,7 +143,7 @@ int Get(const Args& args) {
         } else if (a == "--hash") {
             hash = value();
         } else if (a == "--out") {
-            out = value();
+            out = AbsolutePath(value());
         } else if (a == "--handle") {
             const std::string& h = value();
             TWindowHandle n = 0;

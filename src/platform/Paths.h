@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace subvane {
 
@@ -21,6 +22,10 @@ std::filesystem::path ProgramDataFolder();
 // "/tmp/subvane-<uid>/" without a session runtime folder. Created 0700; a folder that is not the
 // user's own or that others may enter is refused with std::runtime_error.
 std::filesystem::path RuntimeFolder();
+
+// `path` made absolute against the working folder, "." and ".." taken out; an absolute path keeps its
+// form apart from those.
+std::string AbsolutePath(const std::string& path);
 
 // Folder of the running executable.
 std::filesystem::path ExecutableFolder();

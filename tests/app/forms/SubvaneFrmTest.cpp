@@ -1,10 +1,15 @@
 #include "app/forms/SubvaneFrm.h"
 
+#include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
+#include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
+#include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -56,8 +61,8 @@ bool RunConnectionTest(TNapisyTestoweFrm& window) {
     SetNextMessageAnswer(TMessageAnswer::Ok);
     window.Button1Click();
     EXPECT_TRUE(window.TestRunning());
-    while (!finished)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(test::PumpUntil([&] { return finished; },
+                                [] { QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); }));
     return passed;
 }
 
@@ -77,6 +82,43 @@ TEST_F(SubvaneFrmTest, ConnectionTestFailsWithoutTheService) {
     EXPECT_EQ(LastMessageText().rfind("Wynik testu negatywny.\r\n\r\nBrak połączenia z serwerem", 0), 0u);
     EXPECT_TRUE(window.isVisible()); // ready for another try
     EXPECT_FALSE(window.TestRunning());
+}
+
+TEST_F(SubvaneFrmTest, TheQueueWindowHearsOfItsDownloadsAtOnce) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    SetSetting(ustawienia::uruchomien, 1);
+    SetSetting(ustawienia::automatyczne_aktualizacje, false);
+    test::TempDir videos;
+    std::filesystem::copy_file(std::filesystem::path(SUBVANE_FIXTURES) / "sample.avi", videos / "Film.avi");
+    const std::string video = (videos / "Film.avi").string();
+    KolejkaInifile().WriteString(kKolejkaSection, MD5DigestToHex(MD5OfFileHead(video)), video);
+
+    TSubvaneFrm main;
+    TKolejkaFrm& queue = main.Kolejka();
+    queue.show();
+    queue.WyszukajNapisy();
+    // Only the main thread's share of the work runs here, not the window's event loop: the outcome
+    // must have reached the window by the time the download's handler is done.
+    ASSERT_TRUE(test::PumpUntil([&] { return main.Pobieranie().uruchomionych_watkow() == 0; },
+                                [] { MainThread::CheckSynchronize(20); }));
+    ASSERT_EQ(queue.Kolejka().Rows().size(), 1u);
+    EXPECT_EQ(queue.Kolejka().Rows()[0].Status, "Pobrano napisy");
+    EXPECT_TRUE(queue.SearchEnabled());
+    EXPECT_TRUE(std::filesystem::exists(videos / "Film.txt"));
+}
+
+TEST_F(SubvaneFrmTest, AnUnwritableSettingsFolderStartsWithDefaultsAndSaysSoOnce) {
+    test::WriteFile(settings / "plik", "a file where the folder would be");
+    const auto folder = settings / "plik" / "Subvane";
+    OpenSettingsFiles(folder);
+    SetNextMessageAnswer(TMessageAnswer::Ok);
+    TSubvaneFrm main;
+    ASSERT_TRUE(test::PumpUntil([&] { return LastMessageText().find(folder.string()) != std::string::npos; },
+                                [] { QApplication::processEvents(QEventLoop::AllEvents, 20); }))
+        << LastMessageText();
+    EXPECT_TRUE(LastMessageText().starts_with("Nie można zapisać ustawień w katalogu:\r\n\r\n"));
+    EXPECT_FALSE(main.TestoweNapisyTimer->isActive()); // without a counter every start would be the first
 }
 
 } // namespace
