@@ -58,17 +58,16 @@ std::int32_t AppendList(const TXmlElement& parent, std::string_view name, std::v
 template <class Record, class Read>
 std::shared_ptr<Record> ReadPart(std::int32_t mode, const char* part, Read read,
                                  std::vector<TBrokenPart>& broken) {
-    auto record = std::make_shared<Record>();
     try {
+        auto record = std::make_shared<Record>();
         read(*record);
+        return record;
     } catch (const EImageError& e) {
         broken.push_back({mode, part, e.what()});
-        record = std::make_shared<Record>();
     } catch (const ETextConvertError& e) {
         broken.push_back({mode, part, e.what()});
-        record = std::make_shared<Record>();
     }
-    return record;
+    return std::make_shared<Record>();
 }
 
 } // namespace
