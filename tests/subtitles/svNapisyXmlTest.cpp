@@ -114,7 +114,7 @@ TEST_F(LoadFromXML, WithoutContentTheFactsAreSetAndTheResultIsFalse) {
     EXPECT_TRUE(napisy.UNP().empty());
     EXPECT_EQ(napisy.Orginal(), "");
     EXPECT_DOUBLE_EQ(napisy.FPS(), 25); // a frame rate of 0 keeps the document's
-    TNapisy pusty(25); // a "content" with nothing in it is no content
+    TNapisy pusty(25);                  // a "content" with nothing in it is no content
     EXPECT_FALSE(pusty.LoadFromXML(Answer("<content>\r\n</content>")));
 
     TNapisy bezSubtitles(25), bezResult(25);
