@@ -85,7 +85,7 @@ private:
     void Ocen(TPobierzNapisyTask& task);
     std::optional<std::string> ZapiszWynik(TPobierzNapisyTask& task);
     void ZapiszKolejke(const TPobierzNapisyTask& task, bool add);
-    void PowiadomOWyniku(const TPobierzNapisyTask& task, bool saved);
+    void PowiadomOWyniku(const TPobierzNapisyTask& task, const std::string& savedPath);
     void OtworzStrony(const TPobierzNapisyTask& task);
     void TasksStatus(float progress);
     std::string Cel(const TPobierzNapisyTask& task, bool onCd);

@@ -31,6 +31,10 @@ constexpr Command kCommands[] = {
      "[--fps N] [--out BASE] [--overwrite]",
      "zapisuje napisy w innym formacie i kodowaniu; wypisuje ścieżkę zapisanego pliku", Convert},
     {"analyze", "analyze FILE [--fps N]", "format, długość, język, autor i wulgarność napisów", Analyze},
+    {"upload", "upload DIR... [--yes]",
+     "szuka napisów do wysłania na serwer (plik, autor, format, język, stan); z --yes wysyła gotowe; 0 gdy "
+     "wysłano wszystkie, 1 gdy nie wszystkie, 2 przy błędach",
+     Upload},
     {"update-check", "update-check", "czy serwis ma nowszą wersję programu (ustawienie serwer/adres_api)",
      UpdateCheck},
 };

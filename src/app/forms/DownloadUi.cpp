@@ -1,25 +1,16 @@
 #include "app/forms/DownloadUi.h"
 
 #include "app/forms/TrayIcon.h"
-#include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
-#include "settings/Settings.h"
-#include "ui/MovieFileSearch.h"
+#include "ui/forms/BaloonFrm.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <filesystem>
 
 namespace subvane::forms {
 
 TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop) : tray_(tray), desktop_(desktop) {}
-
-TDownloadUi::~TDownloadUi() {
-    *alive_ = false; // videos the scan already handed over are dropped
-    if (scan_.joinable()) {
-        scan_.request_stop();
-        scan_.join();
-    }
-}
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
     ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);
@@ -38,26 +29,16 @@ std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) {
 }
 
 void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
-    if (scan_.joinable())
-        scan_.join(); // one scan at a time
-    const bool all = Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu);
-    scan_ = std::jthread([this, folder, lang, all, alive = alive_](std::stop_token stop) {
-        std::atomic<bool> stopped = false;
-        std::stop_callback onStop(stop, [&] { stopped = true; });
-        SzukajFilmow(
-            folder, all,
-            [&](const std::string& video) {
-                MainThread::Queue([this, video, lang, alive] {
-                    if (*alive && flow_)
-                        flow_->PobierzNapisy(video, lang, tSubNotifyMode{}, DlFromFile);
-                });
-            },
-            &stopped);
-    });
+    if (movieFileSearcher_)
+        movieFileSearcher_->Szukaj(folder, lang);
 }
 
-void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner>) {
-    wyniki_.push_back(wynik);
+void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
+    if (baloon_)
+        baloon_->DodajWynik(wynik, std::move(banner));
+    if (tray_.Available())
+        return;
+    // Without a notification area the balloon may go unseen: the outcome is also told as a notification.
     const auto name =
         QString::fromStdString(std::filesystem::path(wynik->video_file->FileName()).filename().string());
     tray_.ShowMessage(QStringLiteral("Subvane"),
@@ -65,6 +46,11 @@ void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::share
                                              : QStringLiteral("Nie znaleziono napisów: ")) +
                           name,
                       10000);
+}
+
+void TDownloadUi::BaloonFrmSend2Top() {
+    if (baloon_)
+        baloon_->Send2Top();
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {

@@ -3,25 +3,24 @@
 #include "app/PobieranieNapisow.h"
 #include "platform/Desktop.h"
 
-#include <atomic>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace subvane::forms {
 
+class TBaloonFrm;
+class TMovieFileSearcherFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
-// front of everything, the save dialog, the tray icon. Until the result balloon exists, results are
-// kept in a list and announced in a tray message.
+// front of everything, the save dialog, the tray icon, results in the result balloon (and, on a
+// desktop without a notification area, also as a desktop notification).
 class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
-    ~TDownloadUi() override;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
-    const std::vector<std::shared_ptr<TWynikPoszukiwan>>& WynikiPoszukiwan() const { return wyniki_; }
+    void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
+    void SetMovieFileSearcher(TMovieFileSearcherFrm* searcher) { movieFileSearcher_ = searcher; }
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
@@ -33,7 +32,7 @@ public:
     void OtworzStrone(const std::string& url) override;
     void AnimacjaPobierania(bool on) override;
     void PodpowiedzIkony(const std::string& hint) override;
-    void BaloonFrmSend2Top() override {}
+    void BaloonFrmSend2Top() override;
     void WlaczNaWierzchTimer() override {}
     void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
     void Blad(const std::string& message) override;
@@ -42,10 +41,8 @@ private:
     TTrayIcon& tray_;
     TDesktop& desktop_;
     TPobieranieNapisow* flow_ = nullptr;
-    std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
-    // A folder scan runs beside the main thread and hands each video over to it.
-    std::jthread scan_;
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    TBaloonFrm* baloon_ = nullptr;
+    TMovieFileSearcherFrm* movieFileSearcher_ = nullptr;
 };
 
 } // namespace subvane::forms

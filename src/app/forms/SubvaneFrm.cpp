@@ -10,12 +10,15 @@
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/TrayIcon.h"
+#include "app/forms/UploadHost.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
+#include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -59,6 +62,24 @@ TSubvaneFrm::TSubvaneFrm() {
         });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
+    baloonFrm_ = new TBaloonFrm(*this, desktop_);
+    downloadUi_->SetBaloon(baloonFrm_);
+    // The balloon's help goes into the tray menu just before the login entry (or the exit at the end).
+    QAction* before = menu_->findChild<QAction*>(QStringLiteral("Zaloguj1"));
+    if (!before)
+        before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
+    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
+    connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
+    movieFileSearcherFrm_ = new TMovieFileSearcherFrm([this](const std::string& video, int lang) {
+        try {
+            flow_->PobierzNapisy(video, lang, PokazBalloon, DlFromFile);
+        } catch (const std::exception& e) {
+            ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+        }
+    });
+    downloadUi_->SetMovieFileSearcher(movieFileSearcherFrm_);
+    uploadHost_ = std::make_unique<TUploadHost>(*tray_, desktop_);
+    subtitlesFileSearcherFrm_ = new TSubtitlesFileSearcherFrm(*uploadHost_);
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (const auto lines = ReceivedText(dwData, bytes))
@@ -92,6 +113,11 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
+    downloadUi_->SetBaloon(nullptr);
+    delete baloonFrm_;
+    delete subtitlesFileSearcherFrm_;
+    downloadUi_->SetMovieFileSearcher(nullptr);
+    delete movieFileSearcherFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -103,12 +129,13 @@ QMenu* TSubvaneFrm::CreateMenu() {
             flow_->PobierzNapisy(file, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
     });
     menu->setDefaultAction(pobierz);
-    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this, [this] {
-        QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("wybierz katalog:"));
-        if (!folder.isEmpty())
-            downloadUi_->WyszukajFilmyWKatalogu(folder.toStdString(), Setting(ustawienia::jezyk));
-    });
+    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this,
+                    &TSubvaneFrm::PobierzNapisyZKatalogu)
+        ->setObjectName(QStringLiteral("PobierzNapisywskakatalog1"));
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
+    napisy->addAction(QStringLiteral("Dodaj nowe"), this, &TSubvaneFrm::DodajNoweNapisy)
+        ->setObjectName(QStringLiteral("Dodaj2"));
+    napisy->addSeparator();
     napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
                       [this] { kolejkaFrm_->show(); });
     napisy->addAction(QStringLiteral("Pobierz napisy testowe"), this, [this] { napisyTestoweFrm_->show(); });
@@ -122,8 +149,27 @@ QMenu* TSubvaneFrm::CreateMenu() {
             PokazParametryTech(file);
     });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz);
+    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
+        ->setObjectName(QStringLiteral("Zakocz1"));
     return menu;
+}
+
+void TSubvaneFrm::PobierzNapisyZKatalogu() {
+    QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("wybierz katalog:"));
+    if (!folder.isEmpty())
+        movieFileSearcherFrm_->Szukaj(folder.toStdString(), Setting(ustawienia::jezyk));
+}
+
+void TSubvaneFrm::DodajNoweNapisy() {
+    std::error_code ec;
+    std::string last = Setting(ustawienia::OstKatalogDodNap);
+    QString folder = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("wybierz katalog:"),
+        std::filesystem::is_directory(last, ec) ? QString::fromStdString(last) : QString());
+    if (folder.isEmpty())
+        return;
+    SetSetting(ustawienia::OstKatalogDodNap, folder.toStdString());
+    subtitlesFileSearcherFrm_->Szukaj(folder.toStdString());
 }
 
 void TSubvaneFrm::Zakoncz() {
@@ -168,6 +214,10 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
         PokazOpis(TOpisOpenMode::OpenFromFile, line.target, {});
     if (line.videoinfo)
         PokazParametryTech(line.target);
+    if (line.dodaj && !line.target.empty()) {
+        std::error_code ec;
+        subtitlesFileSearcherFrm_->Szukaj(std::filesystem::absolute(line.target, ec).parent_path().string());
+    }
     if (line.hash)
         flow_->PobierzNapisy(HashFromTarget(line.target), Setting(ustawienia::jezyk), PokazBalloon,
                              DlFromHash);
@@ -197,6 +247,18 @@ void TSubvaneFrm::PokazOpis(TOpisOpenMode mode, const std::string& filePath, con
         }
     }
     desktop_.OpenUrl(StronaOpisu(hash, std::filesystem::path(filePath).filename().string()));
+}
+
+void TSubvaneFrm::PokazOpisPoHashu(const std::string& path, const std::string& hash) {
+    PokazOpis(TOpisOpenMode::OpenFromHash, path, hash);
+}
+
+void TSubvaneFrm::PobierzNapisyUpuszczone(const std::string& path) {
+    try {
+        flow_->PobierzNapisy(path, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
+    } catch (const std::exception& e) {
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+    }
 }
 
 void TSubvaneFrm::PokazParametryTech(const std::string& filePath) {

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/NotifyMode.h"
 #include "platform/forms/FileManager.h"
+#include "ui/forms/BaloonFrm.h"
 
 #include <QObject>
 
@@ -23,15 +24,18 @@ namespace subvane::forms {
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
+class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
+class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
+class TUploadHost;
 class TWindowEndpoint;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
 
 // The program's main window. It is never visible: it owns the tray icon and its menu, the download
 // flow, receives the command lines of later starts, and holds the other windows.
-class TSubvaneFrm : public QObject {
+class TSubvaneFrm : public QObject, public TBaloonHost {
     Q_OBJECT
 public:
     TSubvaneFrm();
@@ -42,6 +46,10 @@ public:
 
     void PokazOpis(TOpisOpenMode mode, const std::string& filePath, const std::string& fileHash);
     void PokazParametryTech(const std::string& filePath);
+    // "Pobierz napisy (wybierz katalog)": a chosen folder goes to the movie-file searcher.
+    void PobierzNapisyZKatalogu();
+    // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
+    void DodajNoweNapisy();
 
     // First run only: 3 s after the start, offers the test download once.
     QTimer* TestoweNapisyTimer;
@@ -50,9 +58,19 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
+    TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
+    TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
+    TBaloonFrm& BaloonFrm() { return *baloonFrm_; }
+    QMenu* Menu() { return menu_; }
+
+    // TBaloonHost
+    void PokazOpisPoHashu(const std::string& path, const std::string& hash) override;
+    void PobierzNapisyUpuszczone(const std::string& path) override;
+    QMenu* MenuZasobnika() override { return menu_; }
+    void ZakonczProgram() override { Zakoncz(); }
 
 private:
     QMenu* CreateMenu();
@@ -69,6 +87,10 @@ private:
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TMovieFileSearcherFrm* movieFileSearcherFrm_;
+    std::unique_ptr<TUploadHost> uploadHost_;
+    TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
+    TBaloonFrm* baloonFrm_;
     TWindowEndpoint* endpoint_;
 };
 

@@ -6,13 +6,19 @@
 #include "app/forms/NapisyTestoweFrm.h"
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
+#include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/WaitUntil.h"
+#include "ui/forms/BaloonFrm.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace subvane::forms {
@@ -48,6 +54,37 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
     EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
     EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+}
+
+TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
+    TSubvaneFrm frm;
+    const QList<QAction*> items = frm.Menu()->actions();
+    qsizetype help = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->menu() == frm.BaloonFrm().HelpPopupMenu)
+            help = i;
+    ASSERT_GE(help, 0);
+    EXPECT_EQ(items[help]->text(), QStringLiteral("Pomoc"));
+    EXPECT_EQ(items[help + 1]->text(), QStringLiteral("Zakończ")); // the login entry will stand between
+    frm.BaloonFrm().PrzelaczWidocznosc();
+    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
+}
+
+TEST_F(SubvaneFrmTest, FoldersOpenTheSearcherWindowsFromTheBalloonAndTheCommandLine) {
+    test::TempDir films;
+    test::WriteFile(films / "a.srt", "not yet read");
+    TSubvaneFrm frm;
+    frm.BaloonFrm().Upuszczono({QUrl::fromLocalFile(QString::fromStdString(films.path().string()))});
+    EXPECT_TRUE(frm.MovieFileSearcher().isVisible());
+    EXPECT_TRUE(frm.MovieFileSearcher().Szukanie());
+    frm.MovieFileSearcher().close();
+
+    frm.CheckParams(std::vector<std::string>{"napisy", (films / "a.srt").string(), "-dodaj"});
+    EXPECT_TRUE(frm.SubtitlesFileSearcher().isVisible());
+    EXPECT_TRUE(frm.SubtitlesFileSearcher().Szukanie());
+    frm.SubtitlesFileSearcher().close();
+    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("PobierzNapisywskakatalog1")));
+    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("Dodaj2")));
 }
 
 // Runs the connection test and waits for its end; returns what it reported.
