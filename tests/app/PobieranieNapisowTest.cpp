@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <sys/stat.h>
@@ -285,19 +286,28 @@ TEST_F(PobieranieNapisowTest, AFailedWriteAsksForAnotherPlace) {
 }
 
 TEST_F(PobieranieNapisowTest, EqualRequestsEachGetTheirOutcome) {
+    SetSetting(ustawienia::alternatywne_wyszukiwanie, false);
     const std::string video = Video("sample.mkv", "Serial.mkv");
     TPobieranieNapisow flow(ui);
+    // Three other downloads hold the pool's three workers until this thread runs their handlers: the
+    // two equal requests wait side by side, and one run serves both.
+    for (int i = 0; i < 3; ++i)
+        flow.PobierzNapisy(UnknownVideo("Inny " + std::to_string(i) + ".avi"), 0, {}, DlFromFile);
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
-    EXPECT_EQ(flow.uruchomionych_watkow(), 2);
+    EXPECT_EQ(flow.uruchomionych_watkow(), 5);
     RunUntilDone(flow);
-    EXPECT_EQ(ui.results.size(), 2u);
-    EXPECT_EQ(ui.finished, 2);
+    EXPECT_EQ(ui.finished, 5);
+    EXPECT_EQ(
+        std::count_if(ui.results.begin(), ui.results.end(), [](const auto& r) { return r->pobrano_napisy; }),
+        2);
     EXPECT_EQ(ui.pages.size(), 1u); // the description page once per movie and run
-    int requests = 0;
-    for (const auto& line : server->LogLines())
-        requests += line.find("api-subvane3.php") != std::string::npos;
-    EXPECT_EQ(requests, 1); // one run served both
+    const std::string hash = MD5DigestToHex(MD5OfFileHead(video));
+    const auto log = server->LogLines();
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const std::string& line) { return line.find(hash) != std::string::npos; }),
+              1); // one run served both
 }
 
 TEST_F(PobieranieNapisowTest, MissingOrUnreadableVideosStartNothingAndSayWhy) {
