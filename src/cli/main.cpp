@@ -37,6 +37,12 @@ constexpr Command kCommands[] = {
      Upload},
     {"update-check", "update-check", "czy serwis ma nowszą wersję programu (ustawienie serwer/adres_api)",
      UpdateCheck},
+    {"correct", "correct FILM NAPISY --comment OPIS",
+     "wysyła poprawione napisy do filmu z zapisanym loginem; 1 gdy serwis ich nie przyjął", Correct},
+    {"integration", "integration",
+     "czy menedżer plików oferuje \"Znajdź i dopasuj napisy\" dla każdego rozszerzenia filmów (rozszerzenie, "
+     "status, domyślny program); 1 gdy brakuje pozycji",
+     Integration},
 };
 
 void PrintHelp(std::ostream& out) {

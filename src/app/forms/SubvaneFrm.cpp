@@ -5,10 +5,12 @@
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
+#include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/PoprawkiFrm.h"
 #include "app/forms/TrayIcon.h"
 #include "app/forms/UploadHost.h"
 #include "platform/forms/MessageBox.h"
@@ -60,6 +62,10 @@ TSubvaneFrm::TSubvaneFrm() {
         new TKolejkaFrm(KolejkaInifile(), desktop_, [this](const std::string& path, TWindowHandle h) {
             flow_->PobierzNapisy(path, 0, {NotifyMyProcess, h}, DlFromFile); // the queue asks for Polish
         });
+    poprawkiFrm_ = new TPoprawkiFrm([this](QWidget* parent) {
+        std::vector<std::string> chosen = ChooseVideoFiles(false, parent);
+        return chosen.empty() ? std::string() : chosen.front();
+    });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
     baloonFrm_ = new TBaloonFrm(*this, desktop_);
@@ -80,6 +86,7 @@ TSubvaneFrm::TSubvaneFrm() {
     downloadUi_->SetMovieFileSearcher(movieFileSearcherFrm_);
     uploadHost_ = std::make_unique<TUploadHost>(*tray_, desktop_);
     subtitlesFileSearcherFrm_ = new TSubtitlesFileSearcherFrm(*uploadHost_);
+    checkRegistryFrm_ = new TCheckRegistryFrm(desktop_, StartedForAnotherProgram());
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (const auto lines = ReceivedText(dwData, bytes))
@@ -102,6 +109,8 @@ TSubvaneFrm::TSubvaneFrm() {
 
 void TSubvaneFrm::TestoweNapisyTimerTimer() {
     TestoweNapisyTimer->stop();
+    if (checkRegistryFrm_->isVisible())
+        return; // one question at a time: the integration check came first
     if (ShowMessage(TMessageKind::Confirmation,
                     "Jest to Twoje pierwsze uruchomienie programu, czy chcesz wykonać test na poprawność "
                     "pobierania napisów?",
@@ -111,6 +120,7 @@ void TSubvaneFrm::TestoweNapisyTimerTimer() {
 
 TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
+    delete poprawkiFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
     downloadUi_->SetBaloon(nullptr);
@@ -118,6 +128,7 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete subtitlesFileSearcherFrm_;
     downloadUi_->SetMovieFileSearcher(nullptr);
     delete movieFileSearcherFrm_;
+    delete checkRegistryFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -135,6 +146,13 @@ QMenu* TSubvaneFrm::CreateMenu() {
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
     napisy->addAction(QStringLiteral("Dodaj nowe"), this, &TSubvaneFrm::DodajNoweNapisy)
         ->setObjectName(QStringLiteral("Dodaj2"));
+    napisy
+        ->addAction(QStringLiteral("Dodaj poprawione, lepsze napisy"), this,
+                    [this] {
+                        if (!poprawkiFrm_->isVisible())
+                            poprawkiFrm_->exec();
+                    })
+        ->setObjectName(QStringLiteral("Dodajpoprawione1"));
     napisy->addSeparator();
     napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
                       [this] { kolejkaFrm_->show(); });
@@ -177,12 +195,27 @@ void TSubvaneFrm::Zakoncz() {
     QApplication::quit();
 }
 
-std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
+std::vector<std::string> TSubvaneFrm::OwnArguments() {
+    std::vector<std::string> own;
+    QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        own.push_back(args[i].toStdString());
+    return own;
+}
+
+bool TSubvaneFrm::StartedForAnotherProgram() {
+    return ParseOwnCommandLine(OwnArguments()).handle.has_value();
+}
+
+std::vector<std::string> TSubvaneFrm::ChooseVideoFiles(bool several, QWidget* parent) {
     // "Filmy|*.avi;..." becomes the dialog's "Filmy (*.avi ...)".
     std::string filter = OpenDialogFilter();
     QString patterns = QString::fromStdString(filter.substr(filter.find('|') + 1)).replace(u';', u' ');
-    QStringList files = QFileDialog::getOpenFileNames(nullptr, QString(), QString(),
-                                                      QStringLiteral("Filmy (%1)").arg(patterns));
+    const QString filmy = QStringLiteral("Filmy (%1)").arg(patterns);
+    QStringList files = several
+                            ? QFileDialog::getOpenFileNames(parent, QString(), QString(), filmy)
+                            : QStringList{QFileDialog::getOpenFileName(parent, QString(), QString(), filmy)};
+    files.removeAll(QString());
     std::vector<std::string> chosen;
     for (const auto& file : files)
         chosen.push_back(file.toStdString());
@@ -192,9 +225,7 @@ std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
 void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& params) {
     std::vector<std::string> own;
     if (!params) {
-        QStringList args = QCoreApplication::arguments();
-        for (qsizetype i = 1; i < args.size(); ++i)
-            own.push_back(args[i].toStdString());
+        own = OwnArguments();
         if (own.empty())
             return;
     }
@@ -277,7 +308,7 @@ bool SprawdzBibliotekeMediaInfo(TDesktop& desktop) {
             "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się powtarza konieczna "
             "jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą wersję Subvane?",
             TMessageButtons::YesNo) == TMessageAnswer::Yes)
-        desktop.OpenUrl(ServicePageUrl("index.php", {{"dz", "2"}}));
+        desktop.OpenUrl(StronaPobieraniaProgramu({}));
     return false;
 }
 

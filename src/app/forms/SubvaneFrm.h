@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMenu;
+class QWidget;
 class QTimer;
 
 namespace subvane {
@@ -21,11 +22,13 @@ class TPobieranieNapisow;
 
 namespace subvane::forms {
 
+class TCheckRegistryFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
 class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
+class TPoprawkiFrm;
 class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
 class TUploadHost;
@@ -60,6 +63,8 @@ public:
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
     TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
     TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
+    TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
+    TPoprawkiFrm& Poprawki() { return *poprawkiFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
@@ -74,7 +79,11 @@ public:
 
 private:
     QMenu* CreateMenu();
-    std::vector<std::string> ChooseVideoFiles();
+    static std::vector<std::string> OwnArguments(); // the process's own, without the program path
+    // Started with -handle=: to report to another program's window.
+    static bool StartedForAnotherProgram();
+    // The open dialog for videos ("Filmy"): one file or several.
+    std::vector<std::string> ChooseVideoFiles(bool several = true, QWidget* parent = nullptr);
     void Komentarz(const std::string& target);
     void Zakoncz();
 
@@ -85,12 +94,14 @@ private:
     std::unique_ptr<TDownloadUi> downloadUi_;
     std::unique_ptr<TPobieranieNapisow> flow_;
     TKolejkaFrm* kolejkaFrm_;
+    TPoprawkiFrm* poprawkiFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
     TMovieFileSearcherFrm* movieFileSearcherFrm_;
     std::unique_ptr<TUploadHost> uploadHost_;
     TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
     TBaloonFrm* baloonFrm_;
+    TCheckRegistryFrm* checkRegistryFrm_;
     TWindowEndpoint* endpoint_;
 };
 

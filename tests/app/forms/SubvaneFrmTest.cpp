@@ -2,6 +2,7 @@
 
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
+#include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "platform/MainThread.h"
@@ -10,6 +11,7 @@
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
+#include "support/FakeDesktop.h"
 #include "support/WaitUntil.h"
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
@@ -29,8 +31,10 @@ protected:
     void SetUp() override {
         ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         OpenSettingsFiles(settings.path());
+        desktop.Export(); // no video types at all: the integration check has nothing to show
     }
     test::TempDir settings, runtime;
+    test::TFakeDesktop desktop;
 };
 
 TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
@@ -54,6 +58,22 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
     EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
     EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+}
+
+TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion) {
+    test::TFakeDesktop::Write(desktop.systemData / "mime/globs2", "50:video/x-msvideo:*.avi\n");
+    test::TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
+                              "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;\n");
+    TSubvaneFrm first;
+    ASSERT_TRUE(first.CheckRegistry().isVisible());
+    SetNextMessageAnswer(TMessageAnswer::Yes);
+    const std::string before = LastMessageText();
+    first.TestoweNapisyTimerTimer();
+    EXPECT_FALSE(first.TestoweNapisyTimer->isActive());
+    EXPECT_EQ(LastMessageText(), before); // not asked
+    EXPECT_FALSE(first.NapisyTestowe().isVisible());
+    first.CheckRegistry().close();
+    ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
 }
 
 TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
