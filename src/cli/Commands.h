@@ -19,6 +19,7 @@ int UpdateCheck(const Args& args);
 int Upload(const Args& args);
 int Integration(const Args& args);
 int Correct(const Args& args);
+int Search(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

@@ -43,6 +43,10 @@ constexpr Command kCommands[] = {
      "czy menedżer plików oferuje \"Znajdź i dopasuj napisy\" dla każdego rozszerzenia filmów (rozszerzenie, "
      "status, domyślny program); 1 gdy brakuje pozycji",
      Integration},
+    {"search", "search [--year N] [--kind 0|1|2] TYTUŁ | search --file FILM",
+     "szuka filmów w katalogu serwisu: id, rodzaj (1 serial, 2 film), tytuł, tytuł oryginalny, rok, gatunek, "
+     "kraj, ocena, rozdzielone tabulatorem; 0 gdy znaleziono, 1 gdy nic, 2 przy błędach",
+     Search},
 };
 
 void PrintHelp(std::ostream& out) {
