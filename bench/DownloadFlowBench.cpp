@@ -31,6 +31,7 @@ struct TQuietUi : TPobieranieUi {
     void BaloonFrmSend2Top() override {}
     void WlaczNaWierzchTimer() override {}
     void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
+    void Blad(const std::string&) override {}
 };
 
 void BM_FiftyDownloads(benchmark::State& state) {

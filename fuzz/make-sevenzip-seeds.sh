@@ -16,3 +16,5 @@ for method in LZMA LZMA2 PPMd BZip2 Deflate Copy; do
 done
 (cd "$tmp" && 7z a -t7z -bd -y plain.7z napisy.txt >/dev/null)
 cp "$tmp/plain.7z" "$out/"
+# header-bomb.7z is kept as it is: 64 stored bytes whose packed header declares 512 MiB (the archive of
+# tests/support/PackedHeaderArchive.h).

@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "platform/Paths.h"
 #include "subtitles/md5.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -42,6 +44,13 @@ bool IsHandleSwitch(const std::string& arg, bool exact) {
         return arg.starts_with("-handle=");
     auto eq = arg.find('=');
     return eq != std::string::npos && EqualsNoCase(std::string_view(arg).substr(0, eq), "-handle");
+}
+
+// A switch of the program's own command line (any letter case).
+bool IsOwnSwitch(const std::string& arg) {
+    return IsHandleSwitch(arg, false) ||
+           std::any_of(std::begin(kSwitches), std::end(kSwitches),
+                       [&](const Switch& s) { return EqualsNoCase(arg, s.name); });
 }
 
 // Sets the switches found among `args` and takes the first other argument from `targetFrom` on as
@@ -104,6 +113,17 @@ TCommandLine ParseForwardedCommandLine(const std::vector<std::string>& lines) {
 
 std::string HashFromTarget(const std::string& target) {
     return target.size() > 12 ? target.substr(12, 32) : "";
+}
+
+std::vector<std::string> WithAbsolutePaths(const std::vector<std::string>& argv) {
+    if (std::any_of(argv.begin(), argv.end(),
+                    [](const std::string& arg) { return EqualsNoCase(arg, "-hash"); }))
+        return argv;
+    std::vector<std::string> forwarded = argv;
+    for (std::size_t i = 1; i < forwarded.size(); ++i)
+        if (!forwarded[i].empty() && !IsOwnSwitch(forwarded[i]))
+            forwarded[i] = AbsolutePath(forwarded[i]);
+    return forwarded;
 }
 
 std::string ForwardedText(const std::vector<std::string>& argv) {

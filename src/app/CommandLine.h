@@ -33,6 +33,10 @@ TCommandLine ParseForwardedCommandLine(const std::vector<std::string>& lines);
 // the target is shorter).
 std::string HashFromTarget(const std::string& target);
 
+// A later start's own command line (program path first) as it is forwarded: every argument that is
+// not a switch is a path and is made absolute, unless -hash makes the target a text carrying a hash.
+std::vector<std::string> WithAbsolutePaths(const std::vector<std::string>& argv);
+
 // The text a second start forwards: each argument, program path first, followed by CR LF.
 std::string ForwardedText(const std::vector<std::string>& argv);
 

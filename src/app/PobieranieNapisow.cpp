@@ -8,17 +8,20 @@
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
 #include "platform/Drives.h"
+#include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace subvane {
@@ -87,22 +90,39 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string&
         PobierzNapisy(ss, 0, notifyMode, mode);
 }
 
-void TPobieranieNapisow::PobierzNapisy(const std::string& ss, int lang, tSubNotifyMode notifyMode,
+// Whether the video can be read; when not, says why and gives false.
+bool TPobieranieNapisow::PlikDostepny(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        ui_.Ostrzezenie("Plik nie istnieje:\r\n\r\n" + path);
+        return false;
+    }
+    // A FIFO or a device named like a video would block whoever opens it.
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) {
+        ui_.Ostrzezenie("To nie jest zwykły plik filmowy:\r\n\r\n" + path);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        ui_.Ostrzezenie("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n" + path + "\r\n\r\n" +
+                        kZablokowanyPlik);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubNotifyMode notifyMode,
                                        TSubDownloadMode mode) {
+    // The queue keeps the video's full path, and a later start's working folder is not this one.
+    const std::string ss = mode == DlFromFile ? AbsolutePath(given) : given;
     std::error_code ec;
     if (mode == DlFromFile && fs::is_directory(ss, ec)) {
         ui_.WyszukajFilmyWKatalogu(ss, lang < 0 ? -1 : lang);
         return;
     }
-    if (mode == DlFromFile) {
-        int fd = ::open(ss.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            ui_.Ostrzezenie("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n" + ss + "\r\n\r\n" +
-                            kZablokowanyPlik);
-            return;
-        }
-        ::close(fd);
-    }
+    if (mode == DlFromFile && !PlikDostepny(ss))
+        return;
     if (lang == -1)
         lang = Setting(ustawienia::jezyk);
 
@@ -189,7 +209,18 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
         ui_.AnimacjaPobierania(false);
         ui_.BaloonFrmSend2Top();
     }
+    // Whatever fails here is this download's outcome; it must not end the worker that waits for this
+    // handler, nor leave the download without an outcome.
+    try {
+        Ocen(task);
+    } catch (const std::exception& e) {
+        ui_.Blad("Nie udało się dokończyć pobierania napisów dla " +
+                 (task.DownloadMode == DlFromFile ? task.FilePath : task.Hash) + ": " + e.what());
+    }
+}
 
+// The evaluation of a finished download; its outcome is told last.
+void TPobieranieNapisow::Ocen(TPobierzNapisyTask& task) {
     if (!task.ResponseSuccess) {
         ui_.Zakonczono(task, {});
         if (ui_.Pytanie(kBrakPolaczenia))
@@ -198,11 +229,26 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
         return;
     }
     const std::optional<std::string> savedPath = ZapiszWynik(task);
+    if (savedPath) {
+        PowiadomOWyniku(task, *savedPath);
+        OtworzStrony(task);
+    }
     ui_.Zakonczono(task, savedPath.value_or(std::string()));
-    if (!savedPath)
-        return;
-    PowiadomOWyniku(task, *savedPath);
-    OtworzStrony(task);
+}
+
+// Adds the video to the queue or takes it out. A queue that cannot be written (a settings folder
+// without write access, a name the file cannot hold) costs the entry, not the download's outcome.
+void TPobieranieNapisow::ZapiszKolejke(const TPobierzNapisyTask& task, bool add) {
+    TKolejka kolejka(KolejkaInifile());
+    try {
+        if (add)
+            kolejka.Add(task.PlikVideo->HashSubvane(), task.FilePath);
+        else
+            kolejka.Remove(task.PlikVideo->HashSubvane());
+    } catch (const std::exception& e) {
+        ui_.Blad(std::string(add ? "Nie dopisano filmu do kolejki" : "Nie usunięto filmu z kolejki") + " (" +
+                 task.FilePath + "): " + e.what());
+    }
 }
 
 // The queue entry, the folder picture and the subtitles beside the video. The path written (empty
@@ -210,10 +256,9 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
 std::optional<std::string> TPobieranieNapisow::ZapiszWynik(TPobierzNapisyTask& task) {
     const bool fromFile = task.DownloadMode == DlFromFile;
     const bool onCd = fromFile && IsOnOpticalDisc(task.FilePath);
-    TKolejka kolejka(KolejkaInifile());
 
     if (fromFile && !task.Pobrano && Setting(ustawienia::kolejka))
-        kolejka.Add(task.PlikVideo->HashSubvane(), task.FilePath);
+        ZapiszKolejke(task, true);
 
     std::string target = task.Pobrano ? Cel(task, onCd) : std::string();
 
@@ -225,7 +270,7 @@ std::optional<std::string> TPobieranieNapisow::ZapiszWynik(TPobierzNapisyTask& t
         return std::string();
     auto written = Zapisz(task, target);
     if (written && fromFile)
-        kolejka.Remove(task.PlikVideo->HashSubvane());
+        ZapiszKolejke(task, false);
     return written;
 }
 
@@ -243,10 +288,10 @@ void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, const s
                        api.banner);
         break;
     case NotifyAnotherProcess:
-        WMSendDataString(outcome, task.NotifyMode.Handle);
+        WMSendDataString(outcome, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyMyProcess:
-        WMSendDataString(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle);
+        WMSendDataStringUtf8(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyByTrayBalloon:
         break;
@@ -269,7 +314,11 @@ void TPobieranieNapisow::OtworzStrony(const TPobierzNapisyTask& task) {
     if (!updateOffered && api.AdditionalMessage.Available &&
         ShouldShowServerMessage(api.AdditionalMessage.UrlLocation, api.AdditionalMessage.RequiredRuns,
                                 api.AdditionalMessage.RequiredDays, false)) {
-        SetMsgShown(api.AdditionalMessage.UrlLocation, true);
+        try {
+            SetMsgShown(api.AdditionalMessage.UrlLocation, true);
+        } catch (const std::exception& e) {
+            ui_.Blad(std::string("Nie zapamiętano wiadomości serwisu: ") + e.what()); // it shows again
+        }
         ui_.PokazWiadomosc(api.AdditionalMessage.UrlLocation);
     }
     if (fromFile && task.Pobrano && Setting(ustawienia::recenzje) && api.movie) {

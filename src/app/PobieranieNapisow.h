@@ -41,9 +41,13 @@ public:
     // Starts the timer that brings the balloon up again a moment after a page was opened.
     virtual void WlaczNaWierzchTimer() = 0;
 
-    // Told after each finished download (for a terminal's report): the video or hash, whether
+    // Told once after each finished download (for a terminal's report): the video or hash, whether
     // subtitles were found, and where they were written (empty when they were not).
     virtual void Zakonczono(const TPobierzNapisyTask& task, const std::string& savedPath) = 0;
+    // Something failed while a finished download was evaluated (the message says what and where). A
+    // failure that ended the evaluation is that download's outcome instead of Zakonczono; a failed
+    // write of the queue or of a setting is told here and the evaluation goes on.
+    virtual void Blad(const std::string& message) = 0;
 };
 
 // The download flow: a video (or a hash) goes to the download pool, and the finished download is
@@ -57,8 +61,9 @@ public:
     TPobieranieNapisow(const TPobieranieNapisow&) = delete;
     TPobieranieNapisow& operator=(const TPobieranieNapisow&) = delete;
 
-    // `ss` is a video path (DlFromFile) or a service hash (DlFromHash); lang 0 Polish, 1 English,
-    // -1 the setting. Throws std::runtime_error for an error other than a locked file.
+    // `ss` is a video path (DlFromFile; a relative one is taken from the working folder) or a service
+    // hash (DlFromHash); lang 0 Polish, 1 English, -1 the setting. A video that is missing, is no
+    // regular file or cannot be opened is refused with a warning and starts nothing.
     void PobierzNapisy(const std::string& ss, int lang, tSubNotifyMode notifyMode, TSubDownloadMode mode);
     // The same with "pl" or "eng" (any case); any other text starts nothing.
     void PobierzNapisy(const std::string& ss, const std::string& lang, tSubNotifyMode notifyMode,
@@ -67,13 +72,19 @@ public:
     // Cancels this flow's downloads (the program is ending).
     void AnulujWszystkie();
 
+    // The window whose handle goes with the outcomes sent to other windows (0: none).
+    void SetUchwytOkna(TWindowHandle handle) { FUchwytOkna = handle; }
+
     int uruchomionych_watkow() const { return FUruchomionychWatkow; }
     bool PoolIdle() const { return FPoolIdle; }
     const std::vector<std::string>& OtworzoneOpisyLst() const { return FOtworzoneOpisy; }
 
 private:
+    bool PlikDostepny(const std::string& path);
     void TaskDone(TPoolTask& sender);
+    void Ocen(TPobierzNapisyTask& task);
     std::optional<std::string> ZapiszWynik(TPobierzNapisyTask& task);
+    void ZapiszKolejke(const TPobierzNapisyTask& task, bool add);
     void PowiadomOWyniku(const TPobierzNapisyTask& task, const std::string& savedPath);
     void OtworzStrony(const TPobierzNapisyTask& task);
     void TasksStatus(float progress);
@@ -81,6 +92,7 @@ private:
     std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target);
 
     TPobieranieUi& ui_;
+    TWindowHandle FUchwytOkna = 0;
     int FUruchomionychWatkow = 0;
     bool FPoolIdle = true;
     std::vector<std::string> FOtworzoneOpisy;

@@ -55,14 +55,14 @@ void TPobierzNapisyWorker::Pobierz(TPobierzNapisyTask& task) {
         api.SetmodeGetUpdateInfo(true);
     }
     task.ResponseSuccess = api.Execute();
-    if (task.ResponseSuccess && api.subtitles && task.DownloadMode == DlFromFile) {
+    task.Pobrano = task.ResponseSuccess && api.pobrano_napisy;
+    if (task.Pobrano && task.DownloadMode == DlFromFile) {
         try {
             api.subtitles->wulgarnosc(); // computed here, off the main thread
         } catch (const std::exception&) {
             // without the word list the level stays unknown; the subtitles are still good
         }
     }
-    task.Pobrano = task.ResponseSuccess && api.subtitles != nullptr;
 }
 
 } // namespace subvane

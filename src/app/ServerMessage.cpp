@@ -7,10 +7,17 @@
 
 namespace subvane {
 
-int DayNumberToday() {
+int DayNumber(std::time_t moment) {
+    std::tm local{};
+    ::localtime_r(&moment, &local);
     using namespace std::chrono;
-    auto days = floor<std::chrono::days>(system_clock::now()).time_since_epoch().count();
-    return static_cast<int>(days) + 25569; // 1970-01-01 is day 25569
+    const sys_days date = year(local.tm_year + 1900) / month(static_cast<unsigned>(local.tm_mon + 1)) /
+                          day(static_cast<unsigned>(local.tm_mday));
+    return static_cast<int>(date.time_since_epoch().count()) + 25569; // 1970-01-01 is day 25569
+}
+
+int DayNumberToday() {
+    return DayNumber(std::time(nullptr));
 }
 
 bool ShouldShowServerMessage(const std::string& address, int requiredRuns, int requiredDays,

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace subvane {
 
-// Today as a day number: whole days since 30 December 1899, the form the start counters keep.
+// The local date of a moment as a day number: whole days since 30 December 1899, the form the start
+// counters keep.
+int DayNumber(std::time_t moment);
+// Today's local date as a day number.
 int DayNumberToday();
 
 // Whether the message the service attached to an answer is shown after a download: it has an

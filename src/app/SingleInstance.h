@@ -4,6 +4,8 @@
 #include "platform/MessageEndpoint.h"
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ public:
 
     enum class TForward { Sent, NoWindow, NotReady };
     // For a later start: waits (at most `wait`) until the first instance is ready, then sends it the
-    // command line (program path first) through the endpoint of its main window.
+    // command line (program path first, paths made absolute: the first instance works in another
+    // folder) in UTF-8 (kTextUtf8) through the endpoint of its main window.
     TForward Forward(const std::vector<std::string>& argv,
                      std::chrono::milliseconds wait = std::chrono::seconds(10)) const;
 
@@ -33,11 +36,19 @@ private:
 // The window class by which a later start finds the first instance's main window.
 inline constexpr const char* kMainWindowClass = "TSubvaneFrm";
 
+// dwData of a text our own windows and processes send each other in UTF-8, which keeps every character
+// of a path. Texts to and from other programs go with dwData 0 in the ANSI code page.
+inline constexpr std::uint32_t kTextUtf8 = 0x38465455; // "UTF8"
+
 // Sends `text` + CR LF, in the ANSI code page and zero-terminated, to the window `hwnd` (dwData 0);
 // nothing when `hwnd` is 0. False when the window did not answer.
 bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from = 0);
+// The same in UTF-8 with dwData kTextUtf8, to a window of this program.
+bool WMSendDataStringUtf8(const std::string& text, TWindowHandle hwnd, TWindowHandle from = 0);
 
-// The lines of a text received that way (converted from the ANSI code page).
+// The lines of a text received from another program (converted from the ANSI code page).
 std::vector<std::string> ReceivedLines(std::string_view bytes);
+// The lines of a text received either way, by its dwData; nullopt for any other dwData.
+std::optional<std::vector<std::string>> ReceivedText(std::uint32_t dwData, std::string_view bytes);
 
 } // namespace subvane

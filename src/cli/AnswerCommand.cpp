@@ -2,6 +2,7 @@
 // one "name: value" line each, in UTF-8. A help for anyone debugging the service.
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/Printable.h"
 #include "platform/XmlDocument.h"
 #include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
@@ -137,7 +138,7 @@ int Answer(const Args& args) {
             std::cout << lines.str();
         } catch (const std::exception& e) {
             std::cout << lines.str() << std::flush;
-            std::cerr << "subvane answer: " << section.label << ": " << e.what() << '\n';
+            std::cerr << "subvane answer: " << section.label << ": " << Printable(e.what()) << '\n';
             status = 2;
         }
     }

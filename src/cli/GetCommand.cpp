@@ -3,7 +3,9 @@
 #include "app/PobierzNapisyTask.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/Printable.h"
 #include "platform/MainThread.h"
+#include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "ui/MovieFileSearch.h"
@@ -24,7 +26,16 @@ public:
 
     void SetFlow(TPobieranieNapisow& flow) { flow_ = &flow; }
 
-    void Ostrzezenie(const std::string& text) override { std::cerr << Plain(text) << '\n'; }
+    // A video that cannot be downloaded for (missing, no regular file, unreadable): an error.
+    void Ostrzezenie(const std::string& text) override {
+        std::cerr << Plain(text) << '\n';
+        ++errors_;
+    }
+
+    void Blad(const std::string& message) override {
+        std::cerr << "Błąd: " << Printable(message) << '\n';
+        ++errors_;
+    }
 
     bool Pytanie(const std::string& text) override {
         std::cerr << Plain(text) << '\n';
@@ -60,21 +71,26 @@ public:
         std::cerr << "Dostępna nowa wersja: " << updateInfo->newest_version_nr << '\n';
     }
     void PokazWiadomosc(const std::string& url) override {
-        std::cerr << "Wiadomość serwisu: " << url << '\n';
+        std::cerr << "Wiadomość serwisu: " << Printable(url) << '\n';
     }
-    void OtworzStrone(const std::string& url) override { std::cerr << "Strona: " << url << '\n'; }
+    void OtworzStrone(const std::string& url) override { std::cerr << "Strona: " << Printable(url) << '\n'; }
     void AnimacjaPobierania(bool) override {}
     void PodpowiedzIkony(const std::string&) override {}
     void BaloonFrmSend2Top() override {}
     void WlaczNaWierzchTimer() override {}
 
     void Zakonczono(const TPobierzNapisyTask& task, const std::string& savedPath) override {
-        const std::string& what = task.DownloadMode == DlFromFile ? task.FilePath : task.Hash;
+        const std::string what = Printable(task.DownloadMode == DlFromFile ? task.FilePath : task.Hash);
+        if (task.api) {
+            for (const auto& broken : task.api->BrokenParts)
+                std::cerr << "Pominięto część odpowiedzi serwisu (" << broken.part << ") dla " << what << ": "
+                          << Printable(broken.error) << '\n';
+        }
         if (!task.ResponseSuccess) {
             std::cerr << "Brak odpowiedzi serwisu: " << what << '\n';
             ++errors_;
         } else if (!savedPath.empty()) {
-            std::cout << "Pobrano napisy: " << savedPath << std::endl;
+            std::cout << "Pobrano napisy: " << Printable(savedPath) << std::endl;
         } else if (task.Pobrano) {
             std::cerr << "Nie zapisano napisów: " << what << '\n';
             ++errors_;
@@ -115,7 +131,7 @@ int Get(const Args& args) {
         } else if (a == "--hash") {
             hash = value();
         } else if (a == "--out") {
-            out = value();
+            out = AbsolutePath(value());
         } else if (a == "--handle") {
             const std::string& h = value();
             TWindowHandle n = 0;

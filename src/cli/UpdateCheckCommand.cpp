@@ -2,13 +2,12 @@
 // information only; the verdict against this program's version goes to stdout.
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/Printable.h"
 #include "platform/Launcher.h"
-#include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
 #include "settings/Settings.h"
 
 #include <iostream>
-#include <stdexcept>
 #include <string>
 
 namespace subvane::cli {
@@ -19,18 +18,14 @@ int UpdateCheck(const Args& args) {
 
     TApiSubvane api;
     api.SetmodeGetUpdateInfo(true);
-    bool answered;
-    try {
-        answered = api.Execute();
-    } catch (const ETextConvertError& e) {
-        // The update record is read also from an answer that reports an error; that error says more.
-        if (api.ResponseError.empty())
-            throw std::runtime_error(
-                std::string("odpowiedź serwisu nie zawiera poprawnej informacji o wersji: ") + e.what());
-        answered = false;
-    }
-    if (!answered) {
+    if (!api.Execute()) {
         std::cerr << "subvane update-check: " << NoAnswerMessage(api) << '\n';
+        return 2;
+    }
+    // The update information is all this request asks for: without it there is no verdict.
+    if (const TBrokenPart* broken = api.BrokenPart(kModeGetUpdateInfo)) {
+        std::cerr << "subvane update-check: odpowiedź serwisu nie zawiera poprawnej informacji o wersji: "
+                  << Printable(broken->error) << '\n';
         return 2;
     }
     const TsvUpdateInfo& update = *api.updateInfo;
@@ -41,7 +36,7 @@ int UpdateCheck(const Args& args) {
     std::cout << "Dostępna nowa wersja: " << update.newest_version_nr << '\n';
     // Only a web address is offered; anything else the service sends is left out.
     if (IsWebAddress(update.newest_version_download_url))
-        std::cout << update.newest_version_download_url << '\n';
+        std::cout << Printable(update.newest_version_download_url) << '\n';
     return 0;
 }
 

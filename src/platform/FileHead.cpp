@@ -58,7 +58,7 @@ private:
 } // namespace
 
 std::string_view ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not block the open
     if (fd < 0)
         Fail(path, std::strerror(errno));
     struct stat st {};

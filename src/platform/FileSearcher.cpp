@@ -46,9 +46,12 @@ void TFileSearcher::ScanFolder(const std::string& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_symlink(typeError) && it->is_directory(typeError))
-            continue;
-        (it->is_directory(typeError) ? folders : files).push_back(it->path());
+        if (it->is_directory(typeError)) {
+            if (!it->is_symlink(typeError))
+                folders.push_back(it->path());
+        } else if (it->is_regular_file(typeError)) {
+            files.push_back(it->path());
+        }
     }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());

@@ -12,7 +12,8 @@ enum class TScanMode { ScanFolder, ScanFiles, ScanZip };
 // A recursive folder scanner. In each folder it reports the files of every wanted extension, grouped
 // by extension in the order they were added (names sorted within a group), and only then enters the
 // subfolders. Extensions compare without regard to case. Folders that cannot be read are skipped,
-// and so are links to folders (a link loop would never end).
+// and so are links to folders (a link loop would never end). Only regular files are reported: a FIFO
+// or a device named like a video would block whoever opens it.
 class TFileSearcher {
 public:
     using TPathEvent = std::function<void(const std::string& path)>;

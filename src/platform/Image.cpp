@@ -44,9 +44,8 @@ void TRgbImage::SetPixel(int x, int y, TRgb color) {
 
 namespace {
 
-constexpr long kMaxJpegMemory = 256L << 20; // libjpeg's working memory (progressive coefficients)
-constexpr int kMaxScans = 1000;             // a progressive file with more scans is refused
-constexpr int kMaxWarnings = 100;           // so is one whose data is corrupt again and again
+constexpr int kMaxScans = 1000;   // a progressive file with more scans is refused
+constexpr int kMaxWarnings = 100; // so is one whose data is corrupt again and again
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -92,12 +91,13 @@ template <class Struct> struct JpegGuard {
 
 // The objects the decoder writes live in the caller's frame: nothing here changes after setjmp
 // except through references, so a longjmp leaves them valid.
-void DecodeInto(std::string_view bytes, TRgbImage& image, jpeg_decompress_struct& cinfo, ErrorManager& err,
-                jpeg_progress_mgr& progress, std::vector<std::uint8_t>& row) {
+void DecodeInto(std::string_view bytes, const TJpegLimits& limits, TRgbImage& image,
+                jpeg_decompress_struct& cinfo, ErrorManager& err, jpeg_progress_mgr& progress,
+                std::vector<std::uint8_t>& row) {
     if (setjmp(err.jump))
         throw EImageError(std::string("uszkodzony albo nieobsługiwany obraz JPEG: ") + err.message);
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+    cinfo.mem->max_memory_to_use = limits.maxMemory;
     progress.progress_monitor = ProgressMonitor;
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -105,7 +105,18 @@ void DecodeInto(std::string_view bytes, TRgbImage& image, jpeg_decompress_struct
     jpeg_read_header(&cinfo, TRUE);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    if (std::int64_t(cinfo.image_width) * cinfo.image_height > TRgbImage::kMaxPixels)
+    // The smallest scale M/8 that keeps the picture at least the wanted size.
+    for (unsigned m = 1; m < 8 && limits.minWidth > 0 && limits.minHeight > 0; ++m) {
+        if (std::uint64_t(cinfo.image_width) * m >= std::uint64_t(limits.minWidth) * 8 &&
+            std::uint64_t(cinfo.image_height) * m >= std::uint64_t(limits.minHeight) * 8) {
+            cinfo.scale_num = m;
+            cinfo.scale_denom = 8;
+            break;
+        }
+    }
+    jpeg_calc_output_dimensions(&cinfo);
+    if (std::int64_t(cinfo.image_width) * cinfo.image_height > TRgbImage::kMaxPixels ||
+        std::int64_t(cinfo.output_width) * cinfo.output_height > limits.maxPixels)
         throw EImageError("obraz JPEG jest za duży (" + std::to_string(cinfo.image_width) + "x" +
                           std::to_string(cinfo.image_height) + ")");
     jpeg_start_decompress(&cinfo);
@@ -159,7 +170,7 @@ void EncodeInto(const TRgbImage& image, int quality, jpeg_compress_struct& cinfo
 
 } // namespace
 
-TRgbImage DecodeJpeg(std::string_view bytes) {
+TRgbImage DecodeJpeg(std::string_view bytes, const TJpegLimits& limits) {
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
         static_cast<unsigned char>(bytes[1]) != 0xD8)
         throw EImageError("to nie jest obraz JPEG");
@@ -171,7 +182,7 @@ TRgbImage DecodeJpeg(std::string_view bytes) {
     cinfo.err = &err.pub;
     jpeg_progress_mgr progress{};
     JpegGuard<jpeg_decompress_struct> guard{&cinfo};
-    DecodeInto(bytes, image, cinfo, err, progress, row);
+    DecodeInto(bytes, limits, image, cinfo, err, progress, row);
     return image;
 }
 
@@ -303,8 +314,8 @@ void CopyRect(TRgbImage& target, int tx, int ty, const TRgbImage& source, int sx
 
 // ---- TJpegImage -------------------------------------------------------------------------------
 
-void TJpegImage::LoadFromBytes(std::string_view bytes) {
-    TRgbImage decoded = DecodeJpeg(bytes);
+void TJpegImage::LoadFromBytes(std::string_view bytes, const TJpegLimits& limits) {
+    TRgbImage decoded = DecodeJpeg(bytes, limits);
     data_.assign(bytes);
     bitmap_ = std::move(decoded);
 }

@@ -47,9 +47,21 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
+// Bounds on decoding one JPEG. A picture that is only shown small is scaled down by the decoder
+// (libjpeg's DCT scaling, in steps of 1/8) as far as it stays at least minWidth × minHeight, so a huge
+// picture never exists in memory at full size; more than maxPixels decoded pixels are refused, and so
+// is a picture whose decoding needs more than maxMemory bytes of working memory (progressive files).
+struct TJpegLimits {
+    int minWidth = 0; // 0: no scaling
+    int minHeight = 0;
+    std::int64_t maxPixels = TRgbImage::kMaxPixels;
+    long maxMemory = 256L << 20;
+};
+
 // Decodes a JPEG (baseline or progressive; grayscale, YCbCr, RGB or CMYK) into RGB with libjpeg-turbo.
-// Throws EImageError for anything else, for a broken file and beyond TRgbImage::kMaxPixels.
-TRgbImage DecodeJpeg(std::string_view bytes);
+// Throws EImageError for anything else, for a broken file, for a picture of more than
+// TRgbImage::kMaxPixels and beyond `limits`.
+TRgbImage DecodeJpeg(std::string_view bytes, const TJpegLimits& limits = {});
 // Encodes RGB as a baseline JPEG of the given quality (1..100).
 std::string EncodeJpeg(const TRgbImage& image, int quality = 90);
 
@@ -65,8 +77,9 @@ void CopyRect(TRgbImage& target, int tx, int ty, const TRgbImage& source, int sx
 class TJpegImage {
 public:
     bool Empty() const { return data_.empty(); }
-    // Decodes `bytes` (EImageError when they are not a JPEG; the picture is then unchanged) and keeps them.
-    void LoadFromBytes(std::string_view bytes);
+    // Decodes `bytes` within `limits` (EImageError when they are not a JPEG or break the limits; the
+    // picture is then unchanged) and keeps them.
+    void LoadFromBytes(std::string_view bytes, const TJpegLimits& limits = {});
     // Encodes `image` and keeps the result.
     void Assign(const TRgbImage& image, int quality = 90);
     void Clear();

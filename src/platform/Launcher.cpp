@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -50,7 +51,12 @@ bool OpenUrl(const std::string& url) {
 }
 
 bool OpenPath(const std::string& path) {
-    return !path.empty() && StartDetached({"xdg-open", path});
+    if (path.empty())
+        return false;
+    // Absolute, so that a name starting with "-" is never taken for an option.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return !ec && StartDetached({"xdg-open", absolute.string()});
 }
 
 std::string MailtoUrl(std::string_view address, std::string_view subject) {

@@ -13,7 +13,8 @@ bool StartDetached(const std::vector<std::string>& argv);
 // Opens a web page in the default browser; only http and https addresses are opened.
 bool OpenUrl(const std::string& url);
 
-// Opens a file or folder with its default application.
+// Opens a file or folder with its default application; a relative path is taken from the working
+// folder.
 bool OpenPath(const std::string& path);
 
 // True for an absolute http or https address.

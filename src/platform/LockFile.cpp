@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace subvane {
@@ -23,6 +22,15 @@ int OpenLockFile(const std::string& name) {
     return fd;
 }
 
+// A lock on the whole file, owned by the open file description: released when the holder's descriptor
+// is closed (by the kernel when the holder dies), and shared by nothing else.
+flock WholeFile(short type) {
+    flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
 } // namespace
 
 TLockFile::TLockFile(const std::string& name) : fd_(OpenLockFile(name)) {}
@@ -32,16 +40,20 @@ TLockFile::~TLockFile() {
 }
 
 bool TLockFile::TryAcquire() {
-    if (!held_)
-        held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    if (!held_) {
+        flock lock = WholeFile(F_WRLCK);
+        held_ = ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+    }
     return held_;
 }
 
 bool TLockFile::IsHeld(const std::string& name) {
+    // Only asks: a probe never holds the lock, so it can never keep the holder from taking it.
     int fd = OpenLockFile(name);
-    bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0; // closing the descriptor drops this probe
+    flock lock = WholeFile(F_WRLCK);
+    bool asked = ::fcntl(fd, F_OFD_GETLK, &lock) == 0;
     ::close(fd);
-    return !free;
+    return asked && lock.l_type != F_UNLCK;
 }
 
 } // namespace subvane

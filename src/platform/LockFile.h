@@ -5,7 +5,8 @@
 namespace subvane {
 
 // A named lock shared by the user's processes, standing in for a named mutex: a file in
-// RuntimeFolder() held with flock. The kernel releases it when the holder ends, however it ends.
+// RuntimeFolder() with an open-file-description lock on it. The kernel releases it when the holder
+// ends, however it ends.
 class TLockFile {
 public:
     explicit TLockFile(const std::string& name);
@@ -17,7 +18,8 @@ public:
     bool TryAcquire();
     bool Held() const { return held_; }
 
-    // Whether some process holds the named lock now.
+    // Whether some process holds the named lock now. Asking takes nothing: any number of processes
+    // may ask at any moment without ever making a TryAcquire fail.
     static bool IsHeld(const std::string& name);
 
 private:

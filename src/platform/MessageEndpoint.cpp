@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
@@ -111,6 +113,10 @@ int Connect(const std::string& path) {
     return fd;
 }
 
+// The endpoints of this process by handle.
+std::mutex gEndpointsMutex;
+std::map<TWindowHandle, TMessageEndpoint*> gEndpoints;
+
 bool PeerIsSameUser(int fd) {
     ucred cred{};
     socklen_t len = sizeof cred;
@@ -145,12 +151,20 @@ TMessageEndpoint::TMessageEndpoint(Handler handler, const std::string& className
     }
     if (serving == TServing::OwnThread) {
         thread_ = std::thread([this] { Serve(); });
+        servingThread_ = thread_.get_id();
     } else {
         ::fcntl(listener_, F_SETFL, ::fcntl(listener_, F_GETFL) | O_NONBLOCK);
+        servingThread_ = std::this_thread::get_id();
     }
+    std::lock_guard lock(gEndpointsMutex);
+    gEndpoints[handle_] = this;
 }
 
 TMessageEndpoint::~TMessageEndpoint() {
+    {
+        std::lock_guard lock(gEndpointsMutex);
+        gEndpoints.erase(handle_);
+    }
     stopping_ = true;
     std::uint64_t one = 1;
     (void)!::write(wake_, &one, sizeof one);
@@ -229,6 +243,15 @@ std::optional<std::int32_t> SendDataMessage(TWindowHandle to, std::uint32_t dwDa
                                             TWindowHandle from, int timeoutMs) {
     if (to == 0 || bytes.size() > kMaxMessageBytes)
         return std::nullopt;
+    TMessageEndpoint::Handler direct;
+    {
+        std::lock_guard lock(gEndpointsMutex);
+        if (auto it = gEndpoints.find(to);
+            it != gEndpoints.end() && it->second->servingThread_ == std::this_thread::get_id())
+            direct = it->second->handler_; // a copy: the handler may end its own endpoint
+    }
+    if (direct)
+        return direct(dwData, from, bytes);
     int fd = Connect(SocketPath(to));
     if (fd < 0)
         return std::nullopt;

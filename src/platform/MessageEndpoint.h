@@ -22,7 +22,9 @@ inline constexpr std::size_t kMaxMessageBytes = 1 << 20;
 //
 // Messages are taken one at a time, either by a thread of the endpoint's own (the handler runs there)
 // or by the caller's event loop: it watches Descriptor() and calls ServePending() when it is readable,
-// so the handler runs on the caller's thread (the windows receive their messages this way).
+// so the handler runs on the caller's thread (the windows receive their messages this way). A message
+// sent from the thread that serves the endpoint is handed to the handler directly, as a window's own
+// thread calls its window procedure: no socket, and no waiting for a loop that is busy sending.
 class TMessageEndpoint {
 public:
     using Handler =
@@ -45,8 +47,11 @@ public:
 private:
     void Serve();
     void Answer(int client);
+    friend std::optional<std::int32_t> SendDataMessage(TWindowHandle, std::uint32_t, std::string_view,
+                                                       TWindowHandle, int);
 
     Handler handler_;
+    std::thread::id servingThread_; // the caller's thread, or the endpoint's own
     TWindowHandle handle_ = 0;
     std::string socketPath_;
     std::string classLink_;
@@ -60,7 +65,7 @@ private:
 TWindowHandle FindWindowEndpoint(const std::string& className);
 
 // Sends one message and waits for the answer; nullopt when no endpoint of that handle answers
-// within `timeoutMs`.
+// within `timeoutMs`. An endpoint of this process served by the calling thread answers at once.
 std::optional<std::int32_t> SendDataMessage(TWindowHandle to, std::uint32_t dwData, std::string_view bytes,
                                             TWindowHandle from = 0, int timeoutMs = 30000);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -13,22 +14,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ConfigHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".config";
-    return fs::temp_directory_path();
+// The home folder: $HOME, else the user's entry in the user database.
+fs::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return home;
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir == '/')
+        return found->pw_dir;
+    throw std::runtime_error("Nie można ustalić katalogu domowego użytkownika: ustaw zmienną HOME albo "
+                             "XDG_CONFIG_HOME.");
 }
 
 } // namespace
+
+fs::path ConfigHome() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return xdg;
+    return HomeFolder() / ".config";
+}
 
 fs::path DataFolder() {
     fs::path folder = ConfigHome() / "Subvane";
     std::error_code ec;
     fs::create_directories(folder.parent_path(), ec);
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
-        ::chmod(folder.c_str(), 0700); // holds a password form: private even when made by someone else
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return folder; // not there and cannot be made: the settings read as defaults
+    // Another user's folder would hand them the settings, the password form among them.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        throw std::runtime_error("Katalog ustawień " + folder.string() +
+                                 " nie należy do użytkownika uruchamiającego program.");
+    if ((st.st_mode & 0077) != 0)
+        ::chmod(folder.c_str(), 0700); // holds a password form: private
     return folder;
 }
 
@@ -47,6 +68,12 @@ fs::path RuntimeFolder() {
         throw std::runtime_error("Katalog " + folder.string() +
                                  " nie jest prywatnym katalogiem użytkownika (powinien mieć prawa 0700).");
     return folder;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
 }
 
 fs::path ExecutableFolder() {

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace subvane {
 
-// The per-user data folder "$XDG_CONFIG_HOME/Subvane/" (default "~/.config/Subvane/"), created 0700 when
-// missing. A failure to create it is ignored: the settings then read as defaults.
+// The user's configuration folder: $XDG_CONFIG_HOME, else "~/.config" (the home folder from $HOME, else
+// from the user database). Throws std::runtime_error when there is no home folder to be found.
+std::filesystem::path ConfigHome();
+
+// The per-user data folder "ConfigHome()/Subvane/", created 0700 when missing and made 0700 when others
+// may enter it. A failure to create it is ignored: the settings then read as defaults. A folder that
+// belongs to another user is refused with std::runtime_error.
 std::filesystem::path DataFolder();
 
 // Where the program's own files (skins, word list, the devserver's sample catalogue) are: the
@@ -16,6 +22,10 @@ std::filesystem::path ProgramDataFolder();
 // "/tmp/subvane-<uid>/" without a session runtime folder. Created 0700; a folder that is not the
 // user's own or that others may enter is refused with std::runtime_error.
 std::filesystem::path RuntimeFolder();
+
+// `path` made absolute against the working folder, "." and ".." taken out; an absolute path keeps its
+// form apart from those.
+std::string AbsolutePath(const std::string& path);
 
 // Folder of the running executable.
 std::filesystem::path ExecutableFolder();

@@ -1,9 +1,9 @@
 #include "platform/SevenZip.h"
 
 #include "platform/SevenZipAbi.h"
+#include "platform/SevenZipHeader.h"
 #include "platform/WideText.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace subvane {
 
@@ -524,48 +525,6 @@ private:
     throw ESevenZipError(kind, message);
 }
 
-std::uint32_t Crc32(std::string_view bytes) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (char b : bytes)
-        crc = table[(crc ^ static_cast<unsigned char>(b)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint64_t LittleEndian(std::string_view bytes) {
-    std::uint64_t v = 0;
-    for (std::size_t i = bytes.size(); i-- > 0;)
-        v = v << 8 | static_cast<unsigned char>(bytes[i]);
-    return v;
-}
-
-// The 7z start header: signature, version, its own CRC, then where the next header is, its size and
-// CRC. An archive whose start header or next header does not check out is refused here: the library
-// would otherwise go searching a damaged archive for a header, and trust whatever it finds.
-bool StartHeaderChecksOut(std::string_view archive) {
-    static constexpr char kSignature[] = {'7', 'z', '\xBC', '\xAF', '\x27', '\x1C'};
-    constexpr std::size_t kStartHeaderSize = 32;
-    if (archive.size() < kStartHeaderSize || archive.substr(0, 6) != std::string_view(kSignature, 6))
-        return false;
-    if (Crc32(archive.substr(12, 20)) != LittleEndian(archive.substr(8, 4)))
-        return false;
-    const std::uint64_t offset = LittleEndian(archive.substr(12, 8));
-    const std::uint64_t size = LittleEndian(archive.substr(20, 8));
-    const std::uint64_t rest = archive.size() - kStartHeaderSize;
-    if (offset > rest || size > rest - offset)
-        return false;
-    return Crc32(archive.substr(kStartHeaderSize + offset, size)) == LittleEndian(archive.substr(28, 4));
-}
-
 constexpr const char* kDamaged = "archiwum 7z jest uszkodzone albo to nie jest archiwum 7z";
 constexpr const char* kWrongPassword = "nieprawidłowe hasło archiwum 7z";
 
@@ -577,8 +536,20 @@ std::string TSevenZip::ExtractItem0(std::string_view archive, std::string_view p
                                     std::uint64_t maxSize) const {
     using Kind = ESevenZipError::Kind;
     const Library& lib = *static_cast<const Library*>(library_);
-    if (!StartHeaderChecksOut(archive))
+    // An archive whose start header or next header does not check out is refused here: the library
+    // would otherwise go searching a damaged archive for a header, and trust whatever it finds. A
+    // packed header is unpacked whole inside Open, before the item bound applies: its declared size
+    // is bounded here.
+    const std::optional<std::string_view> nextHeader = NextHeader(archive);
+    if (!nextHeader)
         Fail(Kind::Damaged, kDamaged);
+    const std::optional<std::uint64_t> headerSize = HeaderUnpackSize(*nextHeader);
+    if (!headerSize)
+        Fail(Kind::Damaged, kDamaged);
+    if (*headerSize > kSevenZipMaxHeaderSize)
+        Fail(Kind::HeaderTooLarge, "nagłówek archiwum 7z jest za duży (" + std::to_string(*headerSize) +
+                                       " bajtów po rozpakowaniu, dopuszczalne " +
+                                       std::to_string(kSevenZipMaxHeaderSize) + ")");
 
     Ref<IInArchive7z> arc;
     HRESULT32 hr = lib.createObject(&kCLSID_Format7z, &kIID_IInArchive, arc.out());

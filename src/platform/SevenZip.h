@@ -14,6 +14,9 @@ namespace subvane {
 inline constexpr const char* kSevenZipLibrary = "/usr/lib/p7zip/7z.so";
 // An item larger than this is refused before anything is extracted.
 inline constexpr std::uint64_t kSevenZipMaxItemSize = std::uint64_t{32} << 20; // 32 MiB
+// A packed header that declares more than this is refused before the library unpacks it (the headers
+// of one item take a few hundred bytes).
+inline constexpr std::uint64_t kSevenZipMaxHeaderSize = std::uint64_t{4} << 20; // 4 MiB
 
 class ESevenZipError : public std::runtime_error {
 public:
@@ -22,6 +25,7 @@ public:
         Damaged,        // not a 7z archive, cut short or otherwise broken
         WrongPassword,  // the password does not open the archive (or the encrypted data is damaged)
         ItemTooLarge,   // item 0 is larger than the bound
+        HeaderTooLarge, // the packed header declares more than kSevenZipMaxHeaderSize
         NoItem,         // the archive holds no file
         Failed,         // any other failure of the library
     };
@@ -43,7 +47,8 @@ public:
     // Opens the 7z archive held in `archive` with `password` (UTF-8) and returns the exact bytes of
     // its item 0. Any method 7-Zip writes (LZMA, LZMA2, PPMd, BZip2, Deflate, Copy), with encrypted
     // headers or not. Throws ESevenZipError: Damaged, WrongPassword, ItemTooLarge (an item 0 larger
-    // than `maxSize`, refused before extraction), NoItem, Failed.
+    // than `maxSize`, refused before extraction), HeaderTooLarge (refused before the library sees the
+    // archive), NoItem, Failed.
     std::string ExtractItem0(std::string_view archive, std::string_view password,
                              std::uint64_t maxSize = kSevenZipMaxItemSize) const;
 

@@ -343,8 +343,10 @@ bool TApiSubvane::Execute() {
     LastAttemptError.clear();
     for (int attempt = 1; attempt <= kApiAttempts && !Cancel.stop_requested(); ++attempt) {
         THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"}, Cancel);
-        if (answer.Ok())
+        if (answer.Ok()) {
+            LastAttemptError.clear(); // whatever the answer says, the service was reached
             return ReadAnswer(answer.body);
+        }
         LastAttemptError = answer.error.empty() ? "HTTP " + std::to_string(answer.status) : answer.error;
     }
     return false;

@@ -95,6 +95,14 @@ struct TMsgFromServer {
     std::int32_t RequiredDays = 0;
 };
 
+// A part of an answer that could not be read: a picture that is no JPEG, a number that is no number,
+// update information that is not there. Its record is left empty; the rest of the answer is used.
+struct TBrokenPart {
+    std::int32_t mode; // the bit of the operation that asked for it
+    std::string part;  // what it is, for a message: "opis filmu", "reklama", "informacja o aktualizacji"
+    std::string error; // why it could not be read
+};
+
 // A report of bad subtitles (filled by the report window).
 struct tReportBadSubs {
     std::string FileHash;
@@ -224,12 +232,16 @@ public:
 
     // Sends the request (up to kApiAttempts times) to setting adres_api + kApiScriptPath and reads the
     // answer; a stop requested on Cancel ends the attempt under way and makes no more (false). True
-    // when an answer arrived, was well-formed and had a "result" without "error". The
-    // operations' results are read also when a top-level "error" makes it false. Throws
-    // std::runtime_error "mode not definied" when no operation is asked for (nothing is sent), and
-    // passes on the errors of reading the answer's records (ETextConvertError, EImageError,
-    // ESevenZipError) and of reading the video's facts.
+    // when an answer arrived, was well-formed and had a "result" without "error". The operations'
+    // results are read also when a top-level "error" makes it false. The movie, the advertisement and
+    // the update information are read each on its own: one that cannot be read goes to BrokenParts
+    // and leaves its record empty. Throws std::runtime_error "mode not definied" when no operation is
+    // asked for (nothing is sent), and passes on the errors of reading the other parts
+    // (ETextConvertError, ESevenZipError) and of reading the video's facts.
     bool Execute();
+
+    // The part asked for with `mode` when it could not be read; nullptr when it was read (or not asked).
+    const TBrokenPart* BrokenPart(std::int32_t mode) const;
 
     std::int32_t flag = 0; // the mode mask
 
@@ -272,7 +284,7 @@ public:
     TAPIAddedSubAuthor AddedSubAuthor;
     TAPIDeletedSubAuthor DeletedSubAuthor;
     TAPIDeletedReports DeletedReports;
-    bool pobrano_napisy = false;
+    bool pobrano_napisy = false; // subtitle text with at least one unit came
     bool CheckedSubsAreAvailable = false;
     std::shared_ptr<TsvMovie> movie;
     std::shared_ptr<TNapisy> subtitles;
@@ -314,10 +326,13 @@ public:
     std::string ErrorAddTranslator;
     std::vector<std::string> Translators;
 
-    // Why the last attempt failed when Execute got no answer (for a message to the user).
+    // Why the last attempt failed when Execute got no answer (for a message to the user); empty once an
+    // attempt got an answer.
     std::string LastAttemptError;
     // Set by the caller before Execute to be able to cancel it from another thread.
     std::stop_token Cancel;
+    // The parts of the answer that could not be read, in the order they were read.
+    std::vector<TBrokenPart> BrokenParts;
 
 protected:
     // Tests shorten the time-outs and the answer bound here; the program always uses the defaults.

@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 #include "service/ApiSubvane.h"
 
+#include <memory>
+
 namespace subvane {
 
 namespace {
@@ -52,7 +54,30 @@ std::int32_t AppendList(const TXmlElement& parent, std::string_view name, std::v
     return count;
 }
 
+// A record read on its own: when it cannot be read it is left empty and the reason is noted.
+template <class Record, class Read>
+std::shared_ptr<Record> ReadPart(std::int32_t mode, const char* part, Read read,
+                                 std::vector<TBrokenPart>& broken) {
+    try {
+        auto record = std::make_shared<Record>();
+        read(*record);
+        return record;
+    } catch (const EImageError& e) {
+        broken.push_back({mode, part, e.what()});
+    } catch (const ETextConvertError& e) {
+        broken.push_back({mode, part, e.what()});
+    }
+    return std::make_shared<Record>();
+}
+
 } // namespace
+
+const TBrokenPart* TApiSubvane::BrokenPart(std::int32_t mode) const {
+    for (const auto& broken : BrokenParts)
+        if (broken.mode == mode)
+            return &broken;
+    return nullptr;
+}
 
 bool TApiSubvane::ReadAnswer(const std::string& body) {
     TXmlDocument answer;
@@ -77,21 +102,27 @@ bool TApiSubvane::ReadAnswer(const std::string& body) {
         if (const TXmlElement element = result.Child("subtitles")) {
             subtitles = std::make_shared<TNapisy>(downloaded_subtitles_FPS);
             element.ReadText("stamp", subtitles->DodatkowaStopka);
-            subtitles->LoadFromXML(answer);
-            pobrano_napisy = true;
+            // Received only when there is subtitle text: a document without units has nothing to save.
+            pobrano_napisy = subtitles->LoadFromXML(answer) && !subtitles->UNP().empty();
         }
     }
-    if (modeGetCover()) {
-        movie = std::make_shared<TsvMovie>();
-        movie->LoadFromElement(result);
-    }
-    if (modeGetAdvert()) {
-        banner = std::make_shared<TsvBanner>();
-        banner->LoadFromElement(result);
-    }
+    // The movie, the advertisement and the update information are extras of a download: one that is
+    // broken must not cost the subtitles.
+    if (modeGetCover())
+        movie = ReadPart<TsvMovie>(
+            kModeGetCover, "opis filmu", [&](TsvMovie& m) { m.LoadFromElement(result); }, BrokenParts);
+    if (modeGetAdvert())
+        banner = ReadPart<TsvBanner>(
+            kModeGetAdvert, "reklama", [&](TsvBanner& b) { b.LoadFromElement(result); }, BrokenParts);
     if (modeGetUpdateInfo()) {
-        updateInfo = std::make_shared<TsvUpdateInfo>();
-        updateInfo->LoadFromElement(result, client_ver());
+        updateInfo = ReadPart<TsvUpdateInfo>(
+            kModeGetUpdateInfo, "informacja o aktualizacji",
+            [&](TsvUpdateInfo& u) {
+                if (!result.Child("update_info"))
+                    throw ETextConvertError("odpowiedź nie zawiera elementu \"update_info\"");
+                u.LoadFromElement(result, client_ver());
+            },
+            BrokenParts);
     }
     if (modeGetUserInfo()) {
         UserInfo = std::make_shared<TApiUserInfo>();

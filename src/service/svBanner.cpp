@@ -1,5 +1,7 @@
 #include "service/svBanner.h"
 
+#include "service/ServicePicture.h"
+
 namespace subvane {
 
 std::string_view TypBanneraName(TTypBannera typ) {
@@ -31,7 +33,7 @@ void TsvBanner::LoadFromElement(const TXmlElement& result) {
     } else if (TypBannera == tbImage) {
         advert.ReadText("target_link", ImageTargetLink);
         if (const TXmlElement content = advert.Child("banner_content"))
-            image.LoadFromBytes(DecodeBase64(content.Text()));
+            image.LoadFromBytes(DecodeBase64(content.Text()), kBanerLimits);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "service/svMovie.h"
 
 #include "platform/ImageResources.h"
+#include "service/ServicePicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,8 @@ void TsvMovie::LoadFromElement(const TXmlElement& result) {
 
     if (const TXmlElement cover = movie.Child("cover")) {
         const std::string bytes = DecodeBase64(cover.Text());
-        Okladka.LoadFromBytes(bytes.empty() ? std::string_view(BrakOkladkiJpeg()) : std::string_view(bytes));
+        Okladka.LoadFromBytes(bytes.empty() ? std::string_view(BrakOkladkiJpeg()) : std::string_view(bytes),
+                              kOkladkaLimits);
     }
 
     movie.ReadText("id", id);

@@ -146,7 +146,9 @@ void TMediaInfo::SetFileName(const std::string& fileName) {
         return;
     gLibrary.Close(FHandle);
     FFileName = fileName;
-    if (!FFileName.empty())
+    // The library reads only regular files: a FIFO or a device would block it (its values stay empty).
+    struct stat st {};
+    if (!FFileName.empty() && ::stat(FFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         gLibrary.Open(FHandle, Utf8ToWide(FFileName).c_str());
 }
 
@@ -184,7 +186,7 @@ double TMediaInfo::video_fps_float() const {
 }
 
 std::string OpenSubtitlesHashOfFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not block the open
     if (fd < 0)
         return {};
     struct stat st {};

@@ -109,9 +109,10 @@ int TNapisy::wulgarnosc() {
     const std::filesystem::path plik =
         PlikWulgaryzmow.empty() ? ProgramDataFolder() / "wulgaryzmy.txt" : PlikWulgaryzmow;
     const std::string lista = CzytajListe(plik);
+    // The words end in Polish letters ("dupę", "srać"): the word boundary must take them for letters.
     std::vector<std::unique_ptr<TRegex>> wzorce;
     for (std::string_view line : SplitLines(lista))
-        wzorce.push_back(std::make_unique<TRegex>("\\b(" + std::string(line) + ")\\b", 0));
+        wzorce.push_back(std::make_unique<TRegex>("\\b(" + std::string(line) + ")\\b", preUcp));
 
     const std::size_t n = FUNP.size();
     int S = 0;

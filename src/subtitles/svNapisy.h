@@ -145,10 +145,10 @@ public:
     // Fills the facts below from a whole answer of the service ("result"/"subtitles" and the records
     // of "result"), then, when "subtitles" has a "content", decodes its Base64 text, opens the 7z
     // archive with the download password (setting haslo_pobierania) and loads item 0 as the subtitle
-    // text. True when the text was loaded; a missing "result", "subtitles" or "content" gives false with
-    // the facts found so far set. Throws EXmlParseError (not well-formed), ETextConvertError (a counter
-    // or a record's number that is not one; the fields read before it keep their values) and
-    // ESevenZipError (the archive cannot be opened or decrypted, or the library is missing).
+    // text. True when the text was loaded; a missing "result", "subtitles" or "content" (or a "content"
+    // without text) gives false with the facts found so far set. Throws EXmlParseError (not well-formed),
+    // ETextConvertError (a counter or a record's number that is not one; the fields read before it keep their
+    // values) and ESevenZipError (the archive cannot be opened or decrypted, or the library is missing).
     bool LoadFromXML(std::string_view XMLtxt);
     // The same for an answer the caller has already loaded.
     bool LoadFromXML(const TXmlDocument& answer);

@@ -40,11 +40,10 @@ bool TNapisy::LoadFromXML(const TXmlDocument& answer) {
         moderator.ReadInt32("moderate_actions_4_this_subtitles", ModInfo_ModeracjiDlaNapisow);
     }
 
-    const TXmlElement content = subtitles.Child("content");
-    if (!content)
-        return false;
     // Line breaks and anything else outside the Base64 alphabet are skipped by the decoder.
-    const std::string archive = DecodeBase64(content.Text());
+    const std::string archive = DecodeBase64(subtitles.Child("content").Text());
+    if (archive.empty()) // no "content", or nothing in it
+        return false;
     const std::string text = TSevenZip().ExtractItem0(archive, Setting(ustawienia::haslo_pobierania));
     LoadFromBytes(text);
     return true;

@@ -34,6 +34,8 @@ TRegex::TRegex(std::string_view pattern, TRegexOptions options, bool jit) {
         flags |= PCRE2_DOTALL;
     if (options & preUnGreedy)
         flags |= PCRE2_UNGREEDY;
+    if (options & preUcp)
+        flags |= PCRE2_UCP;
     pattern_ = pattern;
     flags_ = flags;
     jit_ = jit;
@@ -41,8 +43,12 @@ TRegex::TRegex(std::string_view pattern, TRegexOptions options, bool jit) {
     code_ = code;
     matchData_ = pcre2_match_data_create_from_pattern(code, nullptr);
     pcre2_match_context* mc = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(mc, kMatchLimit);
     matchContext_ = mc;
+    if (!matchData_ || !matchContext_) {
+        Free(); // the destructor does not run for an object whose constructor throws
+        throw std::bad_alloc();
+    }
+    pcre2_set_match_limit(mc, kMatchLimit);
     static_assert(TMatch::kUnset == PCRE2_UNSET);
     if (jit && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0) {
         jitCompiled_ = true;
@@ -50,10 +56,6 @@ TRegex::TRegex(std::string_view pattern, TRegexOptions options, bool jit) {
         if (stack)
             pcre2_jit_stack_assign(mc, nullptr, stack);
         jitStack_ = stack;
-    }
-    if (!matchData_ || !matchContext_) {
-        this->~TRegex();
-        throw std::bad_alloc();
     }
 }
 
@@ -75,6 +77,10 @@ void* TRegex::Compile(std::string_view pattern, std::uint32_t flags) {
 }
 
 TRegex::~TRegex() {
+    Free();
+}
+
+void TRegex::Free() {
     pcre2_code_free(Code(anchored_));
     pcre2_match_data_free(Data(matchData_));
     pcre2_match_context_free(static_cast<pcre2_match_context*>(matchContext_));

@@ -13,11 +13,12 @@ inline constexpr TRegexOptions preCaseLess = 1u;   // caseless
 inline constexpr TRegexOptions preMultiLine = 2u;  // "^" and "$" at line starts and ends
 inline constexpr TRegexOptions preSingleLine = 4u; // "." also matches line breaks
 inline constexpr TRegexOptions preUnGreedy = 8u;   // quantifiers lazy unless marked otherwise
+inline constexpr TRegexOptions preUcp = 16u;       // \b, \w and the like know every letter, not ASCII's alone
 
 // One compiled PCRE2 pattern (8-bit library, UTF mode, any-newline convention, JIT when the library
-// has it). `\b` keeps PCRE's default meaning: no Unicode properties. Subjects are UTF-8; each subject
-// is checked for well-formed UTF-8 once, on its first match call, unless the caller promises it is.
-// A compile error throws std::invalid_argument naming the pattern.
+// has it). `\b` keeps PCRE's default meaning (ASCII word characters) unless preUcp asks for Unicode's.
+// Subjects are UTF-8; each subject is checked for well-formed UTF-8 once, on its first match call, unless the
+// caller promises it is. A compile error throws std::invalid_argument naming the pattern.
 class TRegex {
 public:
     // `jit` false leaves the pattern to the interpreter (cheaper to compile for short subjects).
@@ -90,6 +91,7 @@ private:
     bool Next(std::string_view subject, std::size_t& offset, bool& checked, bool anchored,
               TMatch& match) const;
     static void* Compile(std::string_view pattern, std::uint32_t flags);
+    void Free();
 
     std::string pattern_;
     std::uint32_t flags_ = 0;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <map>
@@ -210,6 +211,54 @@ char FoldCodePoint(char32_t cp) {
     return FoldUndecomposable(cp);
 }
 
+// Whether the text holds a character that Unicode composition (NFC) may join with the one before it:
+// a combining mark, or a Hangul vowel or final consonant.
+bool HasCombiningCharacters(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t cp = NextCodePoint(utf8, i);
+        if (utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->combining_class != 0 ||
+            (cp >= 0x1160 && cp <= 0x11FF))
+            return true;
+    }
+    return false;
+}
+
+// The text in composed form (NFC): "a" followed by a combining ogonek, as text from macOS often has
+// it, becomes the one letter "ą" that code pages hold.
+std::string Composed(std::string_view utf8) {
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t n = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), static_cast<utf8proc_ssize_t>(utf8.size()),
+        &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (n < 0)
+        return std::string(utf8);
+    std::string out(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n));
+    std::free(composed);
+    return out;
+}
+
+std::string FoldComposedToAscii(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::unordered_map<char32_t, char> cache;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = NextCodePoint(utf8, i);
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        auto [it, fresh] = cache.try_emplace(cp, '?');
+        if (fresh)
+            it->second = FoldCodePoint(cp);
+        out.push_back(it->second);
+    }
+    return out;
+}
+
 } // namespace
 
 bool CheckUtf8(std::string_view bytes, bool& multiByte) {
@@ -314,27 +363,14 @@ std::string_view ByteOrderMark(TKodowanieNapisow encoding) {
 }
 
 std::string FoldToAscii(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::unordered_map<char32_t, char> cache;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = NextCodePoint(utf8, i);
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-            continue;
-        }
-        auto [it, fresh] = cache.try_emplace(cp, '?');
-        if (fresh)
-            it->second = FoldCodePoint(cp);
-        out.push_back(it->second);
-    }
-    return out;
+    return HasCombiningCharacters(utf8) ? FoldComposedToAscii(Composed(utf8)) : FoldComposedToAscii(utf8);
 }
 
 std::string EncodeText(std::string_view utf8, TKodowanieNapisow encoding, const std::string& ansiCodePage) {
     switch (encoding) {
     case TKodowanieNapisow::ANSI:
-        return Utf8ToAnsi(utf8, ansiCodePage);
+        return HasCombiningCharacters(utf8) ? Utf8ToAnsi(Composed(utf8), ansiCodePage)
+                                            : Utf8ToAnsi(utf8, ansiCodePage);
     case TKodowanieNapisow::UTF16LE:
         return EncodeUtf16(utf8, false);
     case TKodowanieNapisow::UTF16BE:

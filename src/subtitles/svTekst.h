@@ -32,7 +32,8 @@ std::string Utf8ToAnsi(std::string_view utf8, const std::string& codePage);
 std::string_view ByteOrderMark(TKodowanieNapisow encoding);
 
 // UTF-8 text in an encoding, without byte-order mark. ASCII writes letters with diacritics as their
-// base letters (ą→a, ł→l, Ż→Z) and every other character beyond ASCII as "?".
+// base letters (ą→a, ł→l, Ż→Z) and every other character beyond ASCII as "?". For ASCII and the ANSI
+// code page decomposed letters (a letter followed by a combining mark) are composed first.
 std::string EncodeText(std::string_view utf8, TKodowanieNapisow encoding, const std::string& ansiCodePage);
 
 // The ASCII form of EncodeText(..., ASCII).

@@ -3,6 +3,7 @@
 #include "platform/ImageResources.h"
 #include "platform/Launcher.h"
 #include "platform/MainThread.h"
+#include "service/ServicePicture.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ void TThread_pobierz_okladke::Start(std::function<void()> koniec) {
         THttpAnswer answer = get_(url, [this](std::uint64_t, std::uint64_t) { return !terminated_.load(); });
         if (answer.Ok()) {
             try {
-                okladka.LoadFromBytes(answer.body);
+                okladka.LoadFromBytes(answer.body, kOkladkaLimits);
             } catch (const EImageError&) {
                 okladka.LoadFromBytes(BrakOkladkiJpeg());
             }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace subvane {
 namespace {
 
@@ -85,6 +87,22 @@ TEST(CommandLine, ForwardedTextRoundTrips) {
     EXPECT_EQ(SplitForwardedText(text), argv);
     EXPECT_EQ(SplitForwardedText("a\rb\nc\r\n\r\nd"), (Lines{"a", "b", "c", "", "d"}));
     EXPECT_TRUE(SplitForwardedText("").empty());
+}
+
+TEST(CommandLine, ALaterStartSendsItsPathsAbsolute) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    const struct {
+        Lines argv, forwarded;
+    } cases[] = {
+        {{"napisy", "film.avi"}, {"napisy", (here / "film.avi").string()}},
+        {{"napisy", "-POBIERZ", "../x/./film.avi", "-Handle=5"},
+         {"napisy", "-POBIERZ", (here.parent_path() / "x/film.avi").string(), "-Handle=5"}},
+        {{"napisy", "/filmy/a.avi", "-kolejka"}, {"napisy", "/filmy/a.avi", "-kolejka"}},
+        {{"napisy", "subvane-hash0123", "-hash"}, {"napisy", "subvane-hash0123", "-hash"}}, // no path there
+        {{"napisy", ""}, {"napisy", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithAbsolutePaths(c.argv), c.forwarded) << c.argv[1];
 }
 
 TEST(CommandLine, HashSlicing) {

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
+#include <sys/stat.h>
+#include <utility>
 
 namespace subvane {
 namespace {
@@ -25,9 +28,10 @@ namespace fs = std::filesystem;
 struct TScriptedUi : TPobieranieUi {
     std::deque<bool> answers;       // for Pytanie; "no" when the script ran out
     std::deque<std::string> places; // for MiejsceZapisu; cancelled when it ran out
-    std::vector<std::string> questions, warnings, proposed, pages, saved;
+    std::vector<std::string> questions, warnings, proposed, pages, saved, errors;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> results;
     int finished = 0;
+    bool resultFails = false; // the next result cannot be shown
 
     void Ostrzezenie(const std::string& text) override { warnings.push_back(text); }
     bool Pytanie(const std::string& text) override {
@@ -46,6 +50,8 @@ struct TScriptedUi : TPobieranieUi {
     }
     void WyszukajFilmyWKatalogu(const std::string&, int) override {}
     void DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner>) override {
+        if (std::exchange(resultFails, false))
+            throw std::runtime_error("the balloon is gone");
         results.push_back(wynik);
     }
     void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo>) override {}
@@ -59,6 +65,7 @@ struct TScriptedUi : TPobieranieUi {
         ++finished;
         saved.push_back(savedPath);
     }
+    void Blad(const std::string& message) override { errors.push_back(message); }
 };
 
 class PobieranieNapisowTest : public ::testing::Test {
@@ -129,6 +136,29 @@ TEST_F(PobieranieNapisowTest, FoundAndNotFoundWithDefaultSettings) {
     EXPECT_TRUE(description && search);
 }
 
+TEST_F(PobieranieNapisowTest, SubtitlesWithoutTextAreNotFound) {
+    const std::string video = UnknownVideo("Pusty.avi");
+    const std::string hash = MD5DigestToHex(MD5OfFileHead(video));
+    // The sample catalogue, plus Polish subtitles for this video that are an empty file.
+    test::TempDir catalogue;
+    fs::copy(SUBVANE_SAMPLE_CATALOGUE, catalogue.path(), fs::copy_options::recursive);
+    fs::create_directories(catalogue / "files" / hash);
+    test::WriteFile(catalogue / "files" / hash / "file.ini", "[file]\n\n[PL]\nfile=PL.txt\nauthor=Nikt\n");
+    test::WriteFile(catalogue / "files" / hash / "PL.txt", "");
+    Start({"--catalogue", catalogue.path().string()});
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    ASSERT_EQ(ui.results.size(), 1u);
+    EXPECT_FALSE(ui.results[0]->pobrano_napisy);
+    EXPECT_EQ(ui.saved, std::vector<std::string>{""});
+    for (const char* extension : {".txt", ".srt", ".sub"})
+        EXPECT_FALSE(fs::exists(fs::path(video).replace_extension(extension))) << extension;
+    EXPECT_EQ(KolejkaInifile().ReadString(kKolejkaSection, hash, ""), video);
+}
+
 TEST_F(PobieranieNapisowTest, ConvertsAndEncodesAsTheSettingsSayAndKeepsOlderFiles) {
     SetSetting(ustawienia::format_napisow, 1);    // SubRip
     SetSetting(ustawienia::kodowanie_napisow, 3); // UTF-8
@@ -176,16 +206,22 @@ TEST_F(PobieranieNapisowTest, DownloadByHashAsksForAPlaceAndSavesUnconverted) {
 
 TEST_F(PobieranieNapisowTest, OutcomesReportedToOtherWindows) {
     std::mutex mutex;
-    std::vector<std::vector<std::string>> received;
-    TMessageEndpoint window([&](std::uint32_t, TWindowHandle, std::string_view bytes) {
+    struct Message {
+        std::uint32_t dwData;
+        TWindowHandle from;
+        std::vector<std::string> lines;
+    };
+    std::vector<Message> received;
+    TMessageEndpoint window([&](std::uint32_t dwData, TWindowHandle from, std::string_view bytes) {
         std::lock_guard lock(mutex);
-        received.push_back(ReceivedLines(bytes));
+        received.push_back({dwData, from, ReceivedText(dwData, bytes).value_or(std::vector<std::string>{})});
         return 1;
     });
     const std::string found = Video("sample.avi", "Film.avi");
-    const std::string missing = UnknownVideo("Brak.avi");
+    const std::string missing = UnknownVideo("Brak 東京.avi");
     {
         TPobieranieNapisow flow(ui);
+        flow.SetUchwytOkna(4242);
         flow.PobierzNapisy(found, 0, {NotifyAnotherProcess, window.Handle()}, DlFromFile);
         RunUntilDone(flow);
         flow.PobierzNapisy(missing, 0, {NotifyMyProcess, window.Handle()}, DlFromFile);
@@ -193,8 +229,13 @@ TEST_F(PobieranieNapisowTest, OutcomesReportedToOtherWindows) {
     }
     std::lock_guard lock(mutex);
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0], std::vector<std::string>{"Pobrano napisy"});
-    EXPECT_EQ(received[1], (std::vector<std::string>{"Nie znaleziono napisów", missing}));
+    // Another program gets the ANSI code page; the program's own queue gets every character.
+    EXPECT_EQ(received[0].dwData, 0u);
+    EXPECT_EQ(received[0].lines, std::vector<std::string>{"Pobrano napisy"});
+    EXPECT_EQ(received[1].dwData, kTextUtf8);
+    EXPECT_EQ(received[1].lines, (std::vector<std::string>{"Nie znaleziono napisów", missing}));
+    EXPECT_EQ(received[0].from, 4242u); // the sender's window goes with every message
+    EXPECT_EQ(received[1].from, 4242u);
     EXPECT_TRUE(ui.results.empty());
     EXPECT_TRUE(ui.pages.empty()); // no pages for another program's or the queue's downloads
 }
@@ -245,24 +286,102 @@ TEST_F(PobieranieNapisowTest, AFailedWriteAsksForAnotherPlace) {
 }
 
 TEST_F(PobieranieNapisowTest, EqualRequestsEachGetTheirOutcome) {
+    SetSetting(ustawienia::alternatywne_wyszukiwanie, false);
     const std::string video = Video("sample.mkv", "Serial.mkv");
     TPobieranieNapisow flow(ui);
+    // Three other downloads hold the pool's three workers until this thread runs their handlers: the
+    // two equal requests wait side by side, and one run serves both.
+    for (int i = 0; i < 3; ++i)
+        flow.PobierzNapisy(UnknownVideo("Inny " + std::to_string(i) + ".avi"), 0, {}, DlFromFile);
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
-    EXPECT_EQ(flow.uruchomionych_watkow(), 2);
+    EXPECT_EQ(flow.uruchomionych_watkow(), 5);
     RunUntilDone(flow);
-    EXPECT_EQ(ui.results.size(), 2u);
-    EXPECT_EQ(ui.finished, 2);
+    EXPECT_EQ(ui.finished, 5);
+    EXPECT_EQ(
+        std::count_if(ui.results.begin(), ui.results.end(), [](const auto& r) { return r->pobrano_napisy; }),
+        2);
     EXPECT_EQ(ui.pages.size(), 1u); // the description page once per movie and run
+    const std::string hash = MD5DigestToHex(MD5OfFileHead(video));
+    const auto log = server->LogLines();
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const std::string& line) { return line.find(hash) != std::string::npos; }),
+              1); // one run served both
 }
 
-TEST_F(PobieranieNapisowTest, LockedOrMissingVideosStartNothing) {
+TEST_F(PobieranieNapisowTest, MissingOrUnreadableVideosStartNothingAndSayWhy) {
+    ASSERT_EQ(::mkfifo((videos / "fifo.avi").c_str(), 0600), 0); // opening it would wait for a writer
     TPobieranieNapisow flow(ui);
     flow.PobierzNapisy((videos / "missing.avi").string(), 0, {}, DlFromFile);
+    flow.PobierzNapisy((videos / "fifo.avi").string(), 0, {}, DlFromFile);
     flow.PobierzNapisy(Video("sample.avi", "a.avi"), "fr", {}, DlFromFile); // no such language
     EXPECT_EQ(flow.uruchomionych_watkow(), 0);
-    ASSERT_EQ(ui.warnings.size(), 1u);
-    EXPECT_TRUE(ui.warnings[0].starts_with("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n"));
+    EXPECT_EQ(ui.warnings, (std::vector<std::string>{
+                               "Plik nie istnieje:\r\n\r\n" + (videos / "missing.avi").string(),
+                               "To nie jest zwykły plik filmowy:\r\n\r\n" + (videos / "fifo.avi").string(),
+                           }));
+}
+
+TEST_F(PobieranieNapisowTest, ARelativePathIsTakenFromTheWorkingFolderAndKeptWhole) {
+    Video("sample.avi", "Film.avi");
+    UnknownVideo("Nieznany.avi");
+    const auto cwd = fs::current_path();
+    fs::current_path(videos.path());
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy("Film.avi", 0, {}, DlFromFile);
+        flow.PobierzNapisy("./Nieznany.avi", 0, {}, DlFromFile);
+        fs::current_path(cwd); // what was given is already absolute
+        RunUntilDone(flow);
+    }
+    fs::current_path(cwd);
+    EXPECT_NE(std::find(ui.saved.begin(), ui.saved.end(), (videos / "Film.txt").string()), ui.saved.end());
+    EXPECT_TRUE(fs::exists(videos / "Film.txt"));
+    const auto queued = KolejkaInifile().ReadSection(kKolejkaSection);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(KolejkaInifile().ReadString(kKolejkaSection, queued[0], ""),
+              (videos / "Nieznany.avi").string());
+}
+
+TEST_F(PobieranieNapisowTest, EveryDownloadEndsInOneOutcomeWhateverFailsOnTheWay) {
+    // A result that cannot be shown: the failure is that download's outcome, and the pool goes on.
+    const std::string video = Video("sample.avi", "Film.avi");
+    ui.resultFails = true;
+    TPobieranieNapisow flow(ui);
+    flow.PobierzNapisy(video, 0, {}, DlFromFile);
+    RunUntilDone(flow);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find(video + ": the balloon is gone"), std::string::npos) << ui.errors[0];
+    EXPECT_EQ(ui.finished, 0);
+    for (int i = 0; i < 4; ++i) // more downloads than workers: every one of them still finishes
+        flow.PobierzNapisy(Video("sample.mkv", "Odcinek " + std::to_string(i) + ".mkv"), 0, {}, DlFromFile);
+    RunUntilDone(flow);
+    EXPECT_EQ(ui.finished, 4);
+    EXPECT_EQ(ui.results.size(), 4u);
+}
+
+TEST_F(PobieranieNapisowTest, AQueueThatCannotBeWrittenCostsTheEntryNotTheOutcome) {
+    // A name the queue file cannot hold, and a queue file that cannot be replaced.
+    const std::string broken = UnknownVideo("Dwie\nlinie.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(broken, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    fs::create_directory(settings / "kolejka.ini");
+    const std::string other = UnknownVideo("Inny.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(other, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    EXPECT_EQ(ui.finished, 2);
+    ASSERT_EQ(ui.results.size(), 2u);
+    EXPECT_FALSE(ui.results[0]->pobrano_napisy || ui.results[1]->pobrano_napisy);
+    ASSERT_EQ(ui.errors.size(), 2u);
+    EXPECT_TRUE(ui.errors[0].starts_with("Nie dopisano filmu do kolejki (" + broken + "): ")) << ui.errors[0];
+    EXPECT_TRUE(ui.errors[1].starts_with("Nie dopisano filmu do kolejki (" + other + "): ")) << ui.errors[1];
 }
 
 } // namespace

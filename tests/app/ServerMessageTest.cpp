@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace subvane {
 namespace {
 
@@ -33,6 +36,23 @@ TEST(ServerMessage, ShownOnlyWhenEveryConditionHolds) {
 
     SetMsgShown("HTTP://WWW.SUBVANE.EXAMPLE/MSG/1", true); // the same address in other letters
     EXPECT_FALSE(ShouldShowServerMessage(address, 0, 0, false, today));
+}
+
+TEST(ServerMessage, DaysAreCountedInTheLocalDate) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    const std::time_t evening = 1704139200; // 2024-01-01 20:00 UTC
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(DayNumber(evening), 45292); // 2024-01-01
+    ::setenv("TZ", "UTC-14", 1);          // fourteen hours ahead: already 2 January
+    ::tzset();
+    EXPECT_EQ(DayNumber(evening), 45293);
+    ::setenv("TZ", "UTC+12", 1); // twelve hours behind: 08:00 UTC of 1 January is still 31 December
+    ::tzset();
+    EXPECT_EQ(DayNumber(evening - 12 * 3600), 45291);
+    old ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(ServerMessage, MissingFirstStartCountsAsToday) {

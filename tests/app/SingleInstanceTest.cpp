@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 
 namespace subvane {
@@ -19,29 +20,43 @@ protected:
     test::TempDir runtime, settings;
 };
 
-TEST_F(SingleInstanceTest, LaterStartForwardsItsCommandLineInTheAnsiCodePage) {
+TEST_F(SingleInstanceTest, LaterStartForwardsItsCommandLineInUtf8WithAbsolutePaths) {
     TSingleInstance first;
     ASSERT_TRUE(first.IsFirst());
     TSingleInstance second;
     EXPECT_FALSE(second.IsFirst());
-    const std::vector<std::string> argv = {"/usr/bin/napisy", "/filmy/Żółw.avi", "-pobierz"};
+    // A name no ANSI code page holds, given relative to the later start's working folder.
+    const std::vector<std::string> argv = {"/usr/bin/napisy", "Señor 東京.mkv", "-pobierz"};
     // Not ready yet: the later start waits, then gives up.
     EXPECT_EQ(second.Forward(argv, std::chrono::milliseconds(100)), TSingleInstance::TForward::NotReady);
 
     std::mutex mutex;
+    std::uint32_t dwData = 0;
     std::string received;
     TMessageEndpoint mainWindow(
-        [&](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
+        [&](std::uint32_t d, TWindowHandle, std::string_view bytes) {
             std::lock_guard lock(mutex);
+            dwData = d;
             received = bytes;
-            return dwData == 0 ? 1 : 0;
+            return 1;
         },
         kMainWindowClass);
     first.MarkReady();
     EXPECT_EQ(second.Forward(argv), TSingleInstance::TForward::Sent);
     std::lock_guard lock(mutex);
-    EXPECT_EQ(received, "/usr/bin/napisy\r\n/filmy/\xAF\xF3\xB3w.avi\r\n-pobierz\r\n" + std::string(1, '\0'));
-    EXPECT_EQ(ReceivedLines(received), argv);
+    const std::string video = (std::filesystem::current_path() / "Señor 東京.mkv").string();
+    EXPECT_EQ(dwData, kTextUtf8);
+    EXPECT_EQ(received, "/usr/bin/napisy\r\n" + video + "\r\n-pobierz\r\n" + std::string(1, '\0'));
+    EXPECT_EQ(ReceivedText(dwData, received),
+              (std::vector<std::string>{"/usr/bin/napisy", video, "-pobierz"}));
+}
+
+TEST_F(SingleInstanceTest, OtherProgramsSendInTheAnsiCodePage) {
+    const std::string ansi =
+        "/usr/bin/napisy\r\n/filmy/\xAF\xF3\xB3w.avi\r\n-pobierz\r\n" + std::string(1, '\0');
+    EXPECT_EQ(ReceivedText(0, ansi),
+              (std::vector<std::string>{"/usr/bin/napisy", "/filmy/Żółw.avi", "-pobierz"}));
+    EXPECT_EQ(ReceivedText(5, ansi), std::nullopt); // nothing else is a text for us
 }
 
 TEST_F(SingleInstanceTest, ReadyInstanceWithoutWindowGetsNothing) {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace subvane {
 namespace {
 
 namespace fs = std::filesystem;
 using test::RunProgram;
+using test::RunProgramIn;
 
 class GetCommandTest : public ::testing::Test {
 protected:
@@ -67,6 +70,64 @@ TEST_F(GetCommandTest, MistakesAndAMissingServiceAreErrors) {
     auto r = RunProgram({SUBVANE_CLI, "get", (videos / "Film.avi").string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("Nie potrafię nawiązać połączenia z serwerem"), std::string::npos) << r.err;
+}
+
+TEST_F(GetCommandTest, RelativePathsAreTakenFromTheWorkingFolder) {
+    auto r = RunProgramIn(videos.path(), {SUBVANE_CLI, "get", "Film.avi"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Pobrano napisy: " + (videos / "Film.txt").string() + "\n");
+
+    auto hash = RunProgram({SUBVANE_CLI, "hash", (videos / "Film.avi").string()}).out.substr(0, 32);
+    r = RunProgramIn(videos.path(), {SUBVANE_CLI, "get", "--hash", hash, "--out", "sezon/wynik.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Pobrano napisy: " + (videos / "sezon" / "wynik.txt").string() + "\n");
+
+    test::WriteFile(videos / "Nowy.avi", "unknown to the service");
+    r = RunProgramIn(videos.path(), {SUBVANE_CLI, "get", "./Nowy.avi"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(test::ReadFile(config / "Subvane" / "kolejka.ini").find("=" + (videos / "Nowy.avi").string()),
+              std::string::npos); // the queue keeps full paths
+}
+
+TEST_F(GetCommandTest, VideosThatCannotBeReadAreErrors) {
+    ASSERT_EQ(::mkfifo((videos / "fifo.avi").c_str(), 0600), 0); // opening it would wait for a writer
+    auto r = RunProgram({SUBVANE_CLI, "get", (videos / "brak.avi").string(), (videos / "fifo.avi").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Plik nie istnieje:\n\n" + (videos / "brak.avi").string()), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("To nie jest zwykły plik filmowy:\n\n" + (videos / "fifo.avi").string()),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("inny program"), std::string::npos) << r.err; // nobody else is blamed
+}
+
+TEST_F(GetCommandTest, AQueueThatCannotBeWrittenKeepsTheOutcomeLine) {
+    const auto queue = config / "Subvane" / "kolejka.ini";
+    std::filesystem::remove(queue);
+    std::filesystem::create_directory(queue); // a queue file that cannot be replaced
+    const auto broken = videos / "Dwie\nlinie.avi";
+    test::WriteFile(broken, "unknown to the service, with a line break in its name");
+    auto r = RunProgram({SUBVANE_CLI, "get", broken.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "Nie znaleziono napisów: " + videos.path().string() + "/Dwie\\nlinie.avi\n");
+    EXPECT_NE(r.err.find("Błąd: Nie dopisano filmu do kolejki"), std::string::npos) << r.err;
+}
+
+TEST_F(GetCommandTest, ABrokenExtraOfTheAnswerIsNotedAndTheSubtitlesSaved) {
+    test::TempDir catalogue;
+    std::filesystem::copy(SUBVANE_SAMPLE_CATALOGUE, catalogue.path(),
+                          std::filesystem::copy_options::recursive);
+    test::WriteFile(catalogue / "advert.jpg", "GIF89a, not a JPEG");
+    test::TDevServerProcess other({"--catalogue", catalogue.path().string()});
+    SetSetting(ustawienia::adres_api, other.Url(""));
+    auto r = RunProgram({SUBVANE_CLI, "get", (videos / "Film.avi").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Pobrano napisy: " + (videos / "Film.txt").string() + "\n");
+    EXPECT_NE(
+        r.err.find("Pominięto część odpowiedzi serwisu (reklama) dla " + (videos / "Film.avi").string()),
+        std::string::npos)
+        << r.err;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace subvane {
 namespace {
@@ -47,11 +48,14 @@ TEST(HashCommand, AgreesWithMd5sumOnEverySample) {
 
 TEST(HashCommand, ErrorsGoToStderrWithStatusTwo) {
     test::TempDir dir;
-    auto r = RunProgram({SUBVANE_CLI, "hash", kAvi, (dir / "missing.avi").string(), dir.path().string()});
+    ASSERT_EQ(::mkfifo((dir / "fifo.avi").c_str(), 0600), 0); // nobody writes: opening it would block
+    auto r = RunProgram({SUBVANE_CLI, "hash", kAvi, (dir / "missing.avi").string(), dir.path().string(),
+                         (dir / "fifo.avi").string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1); // the good file is still hashed
     EXPECT_NE(r.err.find("missing.avi"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("katalog"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("fifo.avi: to nie jest zwykły plik"), std::string::npos) << r.err;
     EXPECT_EQ(RunProgram({SUBVANE_CLI, "hash"}).exitCode, 2);
     EXPECT_EQ(RunProgram({SUBVANE_CLI, "no-such-command"}).exitCode, 2);
     auto help = RunProgram({SUBVANE_CLI, "--help"});
@@ -75,7 +79,9 @@ TEST(InfoCommand, PrintsTheListingOfEachSample) {
 
 TEST(InfoCommand, UnreadableTargetsAreErrors) {
     test::TempDir dir;
-    for (const auto& target : {(dir / "missing.mkv").string(), dir.path().string()}) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.mkv").c_str(), 0600), 0);
+    for (const auto& target :
+         {(dir / "missing.mkv").string(), dir.path().string(), (dir / "fifo.mkv").string()}) {
         auto r = RunProgram({SUBVANE_CLI, "info", target});
         EXPECT_EQ(r.exitCode, 2) << target;
         EXPECT_TRUE(r.out.empty()) << r.out;

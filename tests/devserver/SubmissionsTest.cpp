@@ -1,5 +1,6 @@
 #include "devserver/DevServerClient.h"
 #include "platform/ProfileFile.h"
+#include "support/PackedHeaderArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,7 @@ TEST(DevServerUploads, RefusedUploadsSayWhyAndStoreNothing) {
         std::string fileName = kUnknownHash + ".zip";
         std::string contentType = "subtitles/zip";
         std::string lang = "PL";
+        std::string error = ""; // a part of the error text, when it matters
     };
     std::string good = SevenZipPack("a.txt", kUploadBytes, password);
     Case cases[] = {
@@ -146,6 +148,8 @@ TEST(DevServerUploads, RefusedUploadsSayWhyAndStoreNothing) {
         {"language with digits", "512", true, good, kUnknownHash + ".zip", "subtitles/zip", "PL2"},
         {"already in the catalogue", "512", true, good, kAviHash + ".zip"},
         {"correction without a comment", "1024", true, good},
+        {"a packed header of 512 MiB", "512", true, test::ArchiveWithPackedHeader(std::uint64_t{512} << 20),
+         kUnknownHash + ".zip", "subtitles/zip", "PL", "nagłówek archiwum 7z jest za duży"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,6 +160,8 @@ TEST(DevServerUploads, RefusedUploadsSayWhyAndStoreNothing) {
         auto answer = Ask(s.server, fields);
         EXPECT_EQ(answer.Text("/result/upload_subtitles/status"), "failed");
         EXPECT_FALSE(answer.Text("/result/upload_subtitles/error").empty());
+        EXPECT_NE(answer.Text("/result/upload_subtitles/error").find(c.error), std::string::npos)
+            << answer.Text("/result/upload_subtitles/error");
     }
     EXPECT_TRUE(std::filesystem::is_empty(s.server.StateFolder() / "uploads"));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace subvane {
 namespace {
 
@@ -15,6 +17,7 @@ protected:
              {"b.srt", "a.txt", "c.TXT", "d.avi", "sub/e.txt", "sub/deeper/f.srt", "noext"})
             test::WriteFile(dir / name, "x");
         std::filesystem::create_directory_symlink(dir.path(), dir / "sub" / "loop");
+        ::mkfifo((dir / "g.txt").c_str(), 0600); // named like a wanted file, but opening it would block
         searcher.Pathes = {dir.path().string()};
         searcher.AddWantedExt("txt");
         searcher.AddWantedExt("srt");

@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "support/Compress.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ public:
         routes(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!test::WaitUntil([this] { return server_.is_running(); }))
+            throw std::runtime_error("the test server did not start");
     }
     ~LocalServer() {
         server_.stop();

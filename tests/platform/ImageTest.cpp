@@ -77,6 +77,22 @@ TEST(Jpeg, HugeDimensionsAreRefusedBeforeDecoding) {
     }
 }
 
+TEST(Jpeg, LimitsScaleDownInTheDecoderAndBoundWhatIsLeft) {
+    const std::string jpeg = EncodeJpeg(Gradient(800, 600), 95);
+    // At least 150×100 wanted: the smallest eighth that keeps both is 2/8.
+    TRgbImage small = DecodeJpeg(jpeg, {150, 100});
+    ASSERT_EQ(small.Width(), 200);
+    ASSERT_EQ(small.Height(), 150);
+    const TRgbImage expected = Stretch(Gradient(800, 600), 200, 150);
+    for (int y = 10; y < 150; y += 35)
+        for (int x = 10; x < 200; x += 45)
+            EXPECT_LT(Distance(small.Pixel(x, y), expected.Pixel(x, y)), 12) << x << "," << y;
+    // Never enlarged; and a bound on the decoded pixels.
+    EXPECT_EQ(DecodeJpeg(jpeg, {1000, 1000}).Width(), 800);
+    EXPECT_THROW(DecodeJpeg(jpeg, {0, 0, 800 * 600 - 1}), EImageError);
+    EXPECT_EQ(DecodeJpeg(jpeg, {150, 100, 200 * 150}).Height(), 150);
+}
+
 TEST(Image, StretchAveragesAreasAndKeepsFlatColours) {
     TRgbImage flat(7, 5, {10, 200, 30});
     TRgbImage big = Stretch(flat, 150, 165);

@@ -1,8 +1,12 @@
 #include "platform/Launcher.h"
 
 #include "platform/Drives.h"
+#include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace subvane {
 namespace {
@@ -36,6 +40,26 @@ TEST(Launcher, StartsProgramsWithoutAShell) {
     EXPECT_TRUE(StartDetached({"true"}));
     EXPECT_FALSE(StartDetached({"/no/such/program"}));
     EXPECT_FALSE(StartDetached({}));
+}
+
+TEST(Launcher, APathIsHandedOverAbsoluteSoItIsNeverAnOption) {
+    // A stand-in for xdg-open that writes down its arguments.
+    test::TempDir bin, work;
+    test::WriteFile(bin / "xdg-open",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    const bool started = OpenPath("-x.avi");
+    std::filesystem::current_path(cwd);
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(started);
+    const auto args = bin / "xdg-open.args";
+    ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(args); }));
+    EXPECT_EQ(test::ReadFile(args), (work / "-x.avi").string() + "\n");
+    EXPECT_FALSE(OpenPath(""));
 }
 
 TEST(Drives, OrdinaryFoldersAreNotOpticalDiscs) {

@@ -1,10 +1,13 @@
 #include "platform/LockFile.h"
 
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 namespace subvane {
 namespace {
@@ -28,6 +31,30 @@ TEST_F(LockFileTest, OnlyOneHolderAtATime) {
     EXPECT_FALSE(TLockFile::IsHeld("SubvaneMutex")); // released with its holder
     TLockFile again("SubvaneMutex");
     EXPECT_TRUE(again.TryAcquire());
+}
+
+TEST_F(LockFileTest, ProbesNeverKeepTheHolderOut) {
+    // Later starts ask again and again whether the first one is ready while it marks itself ready.
+    std::atomic<bool> stop = false;
+    std::atomic<int> probes = 0;
+    auto probe = [&] {
+        while (!stop) {
+            TLockFile::IsHeld("SubvaneReadyMutex");
+            ++probes;
+        }
+    };
+    std::jthread a(probe), b(probe);
+    struct Stop {
+        std::atomic<bool>& stop;
+        ~Stop() { stop = true; }
+    } stopAtTheEnd{stop};
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(test::WaitUntil([&] { return probes.load() >= 2 * i; })); // the probes are running
+        TLockFile ready("SubvaneReadyMutex");
+        refused += ready.TryAcquire() ? 0 : 1;
+    }
+    EXPECT_EQ(refused, 0);
 }
 
 TEST_F(LockFileTest, LivesInAPrivateFolderAndRefusesPathNames) {

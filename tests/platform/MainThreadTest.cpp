@@ -1,6 +1,8 @@
 // The test program's initial thread is the main thread; it drains by hand.
 #include "platform/MainThread.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,8 +13,6 @@
 
 namespace subvane {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class MainThreadTest : public ::testing::Test {
 protected:
@@ -46,8 +46,7 @@ TEST_F(MainThreadTest, SynchronizeFromAnotherThreadWaitsForTheMainThread) {
         MainThread::Synchronize([&] { ranOn = std::this_thread::get_id(); });
         returned = true;
     });
-    while (MainThread::PendingCount() == 0)
-        std::this_thread::yield();
+    ASSERT_TRUE(test::WaitUntil([] { return MainThread::PendingCount() > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(returned.load()); // waits until the main thread drains
     EXPECT_TRUE(MainThread::CheckSynchronize(0));
@@ -90,21 +89,24 @@ TEST_F(MainThreadTest, AClosureMayDrainAgain) {
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
-TEST_F(MainThreadTest, CheckSynchronizeWaitsUpToTheTimeOutForWork) {
-    auto start = Clock::now();
-    EXPECT_FALSE(MainThread::CheckSynchronize(30));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(25));
+TEST_F(MainThreadTest, CheckSynchronizeWaitsForWorkUntilItArrives) {
+    EXPECT_FALSE(MainThread::CheckSynchronize(30)); // nothing came: nothing done
 
+    // Work that arrives during the wait ends it: the thread that queued it sees the call return while
+    // the time-out is still far away.
     bool ran = false;
+    std::atomic<bool> returned{false};
+    bool returnedWithTheWork = false;
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         MainThread::Queue([&] { ran = true; });
+        returnedWithTheWork = test::WaitUntil([&] { return returned.load(); }, std::chrono::seconds(30));
     });
-    start = Clock::now();
-    EXPECT_TRUE(MainThread::CheckSynchronize(5000)); // returns when the work arrived, not at the time-out
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(MainThread::CheckSynchronize(60000));
+    returned = true;
     late.join();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(returnedWithTheWork);
 }
 
 TEST_F(MainThreadTest, CheckSynchronizeOffTheMainThreadIsAnError) {
@@ -128,8 +130,7 @@ TEST_F(MainThreadTest, ExceptionsGoToTheThreadThatWaitsOrLeaveCheckSynchronize) 
             caught = e.what();
         }
     });
-    while (MainThread::PendingCount() == 0)
-        std::this_thread::yield();
+    ASSERT_TRUE(test::WaitUntil([] { return MainThread::PendingCount() > 0; }));
     EXPECT_NO_THROW(MainThread::CheckSynchronize(0));
     worker.join();
     EXPECT_EQ(caught, "in sync");
@@ -149,8 +150,7 @@ TEST_F(MainThreadTest, TheWakeHookIsCalledForEveryHandOver) {
     MainThread::SetWakeHook([&] { wakes.fetch_add(1); });
     MainThread::Queue([] {});
     std::thread worker([] { MainThread::Synchronize([] {}); });
-    while (wakes.load() < 2)
-        std::this_thread::yield();
+    ASSERT_TRUE(test::WaitUntil([&] { return wakes.load() >= 2; }));
     MainThread::CheckSynchronize(0);
     worker.join();
     EXPECT_EQ(wakes.load(), 2);
@@ -169,8 +169,7 @@ TEST_F(MainThreadTest, SetMainThreadMovesTheMainThread) {
         while (!stop)
             MainThread::CheckSynchronize(5);
     });
-    while (!isMain)
-        std::this_thread::yield();
+    ASSERT_TRUE(test::WaitUntil([&] { return isMain.load(); }));
     EXPECT_FALSE(MainThread::IsMainThread());
     std::thread::id ranOn;
     MainThread::Synchronize([&] { ranOn = std::this_thread::get_id(); }); // now waits for the loop

@@ -88,5 +88,34 @@ TEST_F(MessageEndpointTest, ACallersLoopAnswersOnItsOwnThread) {
     EXPECT_EQ(handledOn, std::this_thread::get_id());
 }
 
+TEST_F(MessageEndpointTest, AMessageFromTheServingThreadIsHandedOverDirectly) {
+    // The loop that would serve the socket is the sender itself: waiting for it could only time out.
+    std::vector<Received> received;
+    TMessageEndpoint endpoint(
+        [&](std::uint32_t dwData, TWindowHandle from, std::string_view bytes) {
+            received.push_back({dwData, from, std::string(bytes)});
+            return 7;
+        },
+        {}, TMessageEndpoint::TServing::CallersLoop);
+    EXPECT_EQ(SendDataMessage(endpoint.Handle(), 3, "abc", 42, 2000), 7);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].dwData, 3u);
+    EXPECT_EQ(received[0].from, 42u);
+    EXPECT_EQ(received[0].bytes, "abc");
+    pollfd p{endpoint.Descriptor(), POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0); // nothing went through the socket
+
+    // A handler that ends its own endpoint.
+    std::unique_ptr<TMessageEndpoint> owned;
+    owned = std::make_unique<TMessageEndpoint>(
+        [&](auto, auto, auto) {
+            owned.reset();
+            return 1;
+        },
+        std::string(), TMessageEndpoint::TServing::CallersLoop);
+    EXPECT_EQ(SendDataMessage(owned->Handle(), 0, "x"), 1);
+    EXPECT_EQ(owned, nullptr);
+}
+
 } // namespace
 } // namespace subvane

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace subvane {
@@ -102,18 +105,31 @@ TEST(ProfileFile, RefusesLinesThatWouldBreakTheFormat) {
 }
 
 TEST(ProfileFile, FailedWriteLeavesTheOldFileIntact) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
-    auto folder = dir / "ro";
-    std::filesystem::create_directory(folder);
-    WriteFile(folder / "s.ini", "[a]\nb=1\n");
-    ::chmod(folder.c_str(), 0500);
-    TProfileFile ini(folder / "s.ini");
-    EXPECT_THROW(ini.WriteString("a", "b", "2"), std::runtime_error);
-    ::chmod(folder.c_str(), 0700);
-    EXPECT_EQ(ReadFile(folder / "s.ini"), "[a]\nb=1\n");
+    WriteFile(dir / "s.ini", "[a]\nb=1\n");
+    TProfileFile ini(dir / "s.ini");
+    {
+        // No file may grow beyond 0 bytes now: the new content cannot be written, whoever runs the test
+        // (root writes into read-only folders).
+        struct FileSizeLimit {
+            rlimit old{};
+            void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+            FileSizeLimit() {
+                ::getrlimit(RLIMIT_FSIZE, &old);
+                rlimit none = old;
+                none.rlim_cur = 0;
+                ::setrlimit(RLIMIT_FSIZE, &none);
+            }
+            ~FileSizeLimit() {
+                ::setrlimit(RLIMIT_FSIZE, &old);
+                std::signal(SIGXFSZ, oldHandler);
+            }
+        } limit;
+        EXPECT_THROW(ini.WriteString("a", "b", "2"), std::runtime_error);
+    }
+    EXPECT_EQ(ReadFile(dir / "s.ini"), "[a]\nb=1\n");
     EXPECT_EQ(ini.ReadString("a", "b", ""), "1");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 }
 
 TEST(ProfileFile, FailedWriteIntoAMissingFolderIsAClearError) {

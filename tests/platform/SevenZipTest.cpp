@@ -2,12 +2,12 @@
 #include "platform/SevenZip.h"
 
 #include "platform/XmlDocument.h"
+#include "support/PackedHeaderArchive.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 namespace subvane {
@@ -167,22 +167,40 @@ TEST(SevenZip, AnItemOverTheBoundIsRefusedBeforeExtraction) {
     const std::string archive = test::ReadFile(dir / "big.7z");
     ASSERT_LT(archive.size(), 1'000'000u);
 
-    const auto start = std::chrono::steady_clock::now();
     try {
         TSevenZip().ExtractItem0(archive, kPassword);
         FAIL() << "a 100 MB item was extracted";
     } catch (const ESevenZipError& e) {
         EXPECT_EQ(e.kind(), Kind::ItemTooLarge);
+        // Refused from the size the header gives: an extraction stopped at the bound names the bound.
         EXPECT_NE(std::string(e.what()).find("100000000"), std::string::npos) << e.what();
     }
-    // Refused from the header: no decompression of 100 MB happened.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
     // The bound is named and a caller may lower it.
     EXPECT_EQ(kSevenZipMaxItemSize, 32u << 20);
     const std::string small = ArchiveBy7z(std::string(2000, 'x'), {"-p" + kPassword});
     EXPECT_EQ(KindOf([&] { TSevenZip().ExtractItem0(small, kPassword, 1999); }), Kind::ItemTooLarge);
     EXPECT_EQ(TSevenZip().ExtractItem0(small, kPassword, 2000).size(), 2000u);
+}
+
+TEST(SevenZip, APackedHeaderOverTheBoundIsRefusedBeforeTheLibraryOpensIt) {
+    // The library would allocate and fill the declared size inside Open; a tiny archive could cost
+    // gigabytes.
+    for (std::uint64_t declared : {kSevenZipMaxHeaderSize + 1, std::uint64_t{512} << 20, ~std::uint64_t{0}}) {
+        SCOPED_TRACE(declared);
+        const std::string bomb = test::ArchiveWithPackedHeader(declared);
+        ASSERT_LT(bomb.size(), 200u);
+        try {
+            TSevenZip().ExtractItem0(bomb, kPassword);
+            ADD_FAILURE() << "opened";
+        } catch (const ESevenZipError& e) {
+            EXPECT_EQ(e.kind(), Kind::HeaderTooLarge) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::to_string(declared)), std::string::npos) << e.what();
+        }
+    }
+    // Within the bound the same archive goes on to the library (which finds no file in that header).
+    EXPECT_NE(KindOf([] { TSevenZip().ExtractItem0(test::ArchiveWithPackedHeader(64), kPassword); }),
+              Kind::HeaderTooLarge);
 }
 
 TEST(SevenZip, WritesWhatThe7zCommandListsAndExtractsByteForByte) {

@@ -1,6 +1,7 @@
 // Singleton managers per class, on-demand configuration, the owner stash, owner destruction and
 // the termination of all pools.
 #include "PoolTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +135,7 @@ TEST_F(PoolSingletons, TerminateSingletonInstancesWithAndWithoutWaiting) {
     starting->SetOnStart([&](TPoolTask&) { ++starts; });
     TOtherManager::Singleton()->AddTask(std::move(starting));
     // Without draining, so that the OnStart stays due.
-    while (gate->Arrived() == 0 || MainThread::PendingCount() == 0)
-        std::this_thread::yield();
+    ASSERT_TRUE(test::WaitUntil([&] { return gate->Arrived() > 0 && MainThread::PendingCount() > 0; }));
 
     TPoolManager::TerminateSingletonInstances(false);
     EXPECT_TRUE(TTestManager::HasSingleton()); // returned at once: the managers end later

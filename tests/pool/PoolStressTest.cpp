@@ -4,6 +4,7 @@
 // progress must end at 1.0 followed by its completion, and no task or thread may be left. Run it in the
 // ASan and TSan builds too (README.md).
 #include "PoolTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,7 @@ TEST(PoolStress, TenThousandTasksFromFourThreadsWithRandomCancels) {
                 manager->AddTask(std::move(task));
                 // Keep at most a few hundred tasks pending, so that most of them run.
                 const int added = submitted.fetch_add(1) + 1;
-                while (added - outcomes.load() > 400)
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                EXPECT_TRUE(test::WaitUntil([&] { return added - outcomes.load() <= 400; }));
 
                 const int r = roll(10000);
                 if (r < 30) {

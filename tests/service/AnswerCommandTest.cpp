@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace subvane {
 namespace {
 
@@ -57,6 +59,21 @@ TEST(AnswerCommand, PrintsOnlyThePartsTheAnswerHas) {
               "wczytano: false\nid:\nfilm_tytul: T\nrok:\nfilm_ocena_srednia: 0.00\nls_filmweb:\nls_imdb:\n"
               "ls_fdb:\nls_stopklatka:\nls_wp:\nls_onet:\nTypBannera: tbFlash\n"
               "FlashLocationURL: http://x/b.swf\n");
+}
+
+TEST(AnswerCommand, TheServicesTextCannotForgeLines) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a.xml", "<result><movie><title>T\nwczytano: true&#13;\t\\&#x9B;31m</title>"
+                                   "</movie></result>");
+    auto r = RunProgram({SUBVANE_CLI, "answer", (dir / "a.xml").string()});
+    EXPECT_NE(r.out.find("\nfilm_tytul: T\\nwczytano: true\\r\\t\\\\\\u009B31m\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 11) << r.out; // one line per name
+    // Errors quote the service's text the same way.
+    test::WriteFile(dir / "b.xml", "<result><movie><votes>x\nid: 1</votes></movie></result>");
+    r = RunProgram({SUBVANE_CLI, "answer", (dir / "b.xml").string()});
+    EXPECT_NE(r.err.find("\"x\\nid: 1\""), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST(AnswerCommand, BadAnswersAreClearErrors) {

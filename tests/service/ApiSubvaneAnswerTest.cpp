@@ -1,6 +1,7 @@
 // TApiSubvane: reading the answer. Status words exactly, lists of siblings, the service's message, the
 // records, and answers that are broken.
 #include "ApiTestServer.h"
+#include "platform/SevenZip.h"
 
 #include <gtest/gtest.h>
 
@@ -305,13 +306,11 @@ TEST_F(ApiAnswer, BrokenAnswersAreFalseOrAClearError) {
          "<additional_message><location>http://x.pl/wiadomosc</location><runs>abc</runs></"
          "additional_message>",
          "result/additional_message/runs"},
-        {[](TApiSubvane& a) { a.getCover("h"); }, "<movie><votes>2.5</votes></movie>", "result/movie/votes"},
         {[](TApiSubvane& a) { a.SetmodeGetUserInfo(true); },
          "<user_info><konto><punkty>1e3</punkty></konto></user_info>", "result/user_info/konto/punkty"},
         {[](TApiSubvane& a) { a.getSubtitles("h", 25, "PL"); },
          "<subtitles><moderator_info><downloads>abc</downloads></moderator_info></subtitles>",
          "result/subtitles/moderator_info/downloads"},
-        {[](TApiSubvane& a) { a.SetmodeGetUpdateInfo(true); }, "", "numer wersji"},
     };
     for (const auto& n : numbers) {
         SCOPED_TRACE(n.element);
@@ -323,6 +322,69 @@ TEST_F(ApiAnswer, BrokenAnswersAreFalseOrAClearError) {
         } catch (const ETextConvertError& e) {
             EXPECT_NE(std::string(e.what()).find(n.element), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST_F(ApiAnswer, SubtitlesWithoutTextAreNotReceived) {
+    const std::string empty = TSevenZip().PackOneItem("a.txt", "", ustawienia::haslo_pobierania.def);
+    for (const std::string& subtitles :
+         {std::string("<author>Kasia</author>"), std::string("<content></content>"),
+          "<content>" + EncodeBase64(empty) + "</content>"}) {
+        SCOPED_TRACE(subtitles);
+        TApiSubvane api;
+        api.getSubtitles("h", 25, "PL");
+        ASSERT_TRUE(Run(api, Result("<subtitles>" + subtitles + "</subtitles>")));
+        EXPECT_FALSE(api.pobrano_napisy);
+    }
+}
+
+// The full answer with one element's text (from `from` to the next "<") replaced, or with an element
+// taken out (`to` empty and `from` an opening tag).
+std::string Changed(std::string answer, const std::string& from, const std::string& to) {
+    const std::size_t at = answer.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (to.empty()) {
+        const std::string close = "</" + from.substr(1);
+        answer.erase(at, answer.find(close) + close.size() - at);
+    } else {
+        answer.replace(at + from.size(), answer.find('<', at + from.size()) - at - from.size(), to);
+    }
+    return answer;
+}
+
+TEST_F(ApiAnswer, AnExtraThatCannotBeReadLeavesItsRecordEmptyAndTheSubtitlesAreKept) {
+    const std::string full = test::ReadFile(kAnswers + "full-utf8.xml");
+    const struct {
+        std::string answer;
+        std::int32_t mode;
+        const char* part;
+        const char* error;
+    } cases[] = {
+        {Changed(full, "<banner_content>", EncodeBase64("GIF89a")), kModeGetAdvert, "reklama", "JPEG"},
+        {Changed(full, "<votes>", "2.5"), kModeGetCover, "opis filmu", "result/movie/votes"},
+        {Changed(full, "<update_info>", ""), kModeGetUpdateInfo, "informacja o aktualizacji", "update_info"},
+        {Changed(full, "<version_number>", "nowa"), kModeGetUpdateInfo, "informacja o aktualizacji", "nowa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        TApiSubvane api;
+        api.getSubtitles("h", 25, "PL");
+        api.getCover("h");
+        api.getAdvert(false);
+        api.SetmodeGetUpdateInfo(true);
+        ASSERT_TRUE(Run(api, c.answer));
+        EXPECT_TRUE(api.pobrano_napisy);
+        EXPECT_EQ(api.subtitles->UNP().size(), 2u);
+        ASSERT_EQ(api.BrokenParts.size(), 1u);
+        ASSERT_NE(api.BrokenPart(c.mode), nullptr);
+        EXPECT_EQ(api.BrokenPart(c.mode)->part, c.part);
+        EXPECT_NE(api.BrokenPart(c.mode)->error.find(c.error), std::string::npos)
+            << api.BrokenPart(c.mode)->error;
+        // The broken record is there and empty; the others are read.
+        ASSERT_TRUE(api.movie && api.banner && api.updateInfo);
+        EXPECT_EQ(api.movie->film_tytul.empty(), c.mode == kModeGetCover);
+        EXPECT_EQ(api.banner->TypBannera == tbUnknown, c.mode == kModeGetAdvert);
+        EXPECT_EQ(api.updateInfo->is_update_available, c.mode != kModeGetUpdateInfo);
     }
 }
 

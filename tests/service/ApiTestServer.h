@@ -5,6 +5,7 @@
 #include "service/ApiSubvane.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +85,8 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!WaitUntil([this] { return server_.is_running(); }))
+            throw std::runtime_error("the test server did not start");
     }
     ~ApiTestServer() {
         server_.stop();

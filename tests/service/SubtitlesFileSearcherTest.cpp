@@ -2,18 +2,18 @@
 // checks running side by side, and stopping.
 #include "service/SubtitlesFileSearcher.h"
 
+#include "ApiTestServer.h"
 #include "platform/MainThread.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/SubtitleFolders.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace subvane {
 namespace {
@@ -207,19 +207,30 @@ TEST_F(SubtitlesScan, MicroDvdWithoutVideoHasNoDurationAndUnreadableVideosDropTh
 }
 
 TEST_F(SubtitlesScan, StoppingEndsTheScanAtTheNextFolderAndKeepsWhatWasFound) {
-    // The scan waits in the first folder on a pipe until the stop has been asked for.
-    ASSERT_EQ(::mkfifo((dir / "a.srt").c_str(), 0600), 0);
-    fs::create_directory(dir / "sub");
-    WriteFile(dir / "sub" / "c.txt", test::Srt(1000, kPolishLine));
-    TScanned s = Scan({dir.path().string()}, [&](TThreadSearchFiles& scan) {
-        const int pipe = ::open((dir / "a.srt").c_str(), O_WRONLY | O_CLOEXEC); // once the scan reads it
-        ASSERT_GE(pipe, 0);
-        scan.Terminate();
-        const std::string text = test::Srt(1000, kPolishLine);
-        EXPECT_EQ(::write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        ::close(pipe);
+    // The scan waits in the first folder for the service (at most kRownoczesneSprawdzenia checks are
+    // under way), which holds its answers back until the stop has been asked for.
+    std::atomic<bool> stopAsked = false;
+    test::ApiTestServer held([&](const test::CapturedRequest&, int, httplib::Response& res) {
+        test::WaitUntil([&] { return stopAsked.load(); });
+        res.set_content("<result/>", test::kPlainAnswerType);
     });
-    ASSERT_EQ(s.wyniki.size(), 1u);
+    SetSetting(ustawienia::adres_api, held.Address());
+    const std::string names[] = {"a", "b", "c", "d"};
+    static_assert(std::size(names) == kRownoczesneSprawdzenia + 1);
+    for (const auto& name : names) {
+        WriteFile(dir / (name + ".srt"), test::Srt(movieMs * 9 / 10, kPolishLine));
+        CopyVideo(dir / (name + ".avi"), "sample.avi", name);
+    }
+    fs::create_directory(dir / "sub");
+    WriteFile(dir / "sub" / "e.txt", test::Srt(1000, kPolishLine));
+    TScanned s = Scan({dir.path().string()}, [&](TThreadSearchFiles& scan) {
+        const bool waiting =
+            test::WaitUntil([&] { return held.Requests().size() >= kRownoczesneSprawdzenia; });
+        scan.Terminate();
+        stopAsked = true;
+        ASSERT_TRUE(waiting);
+    });
+    ASSERT_EQ(s.wyniki.size(), std::size(names));
     EXPECT_EQ(s.wyniki[0]->Subtitles->Path, (dir / "a.srt").string());
     EXPECT_EQ(s.folders, std::vector<std::string>{dir.path().string()});
 }

@@ -82,5 +82,19 @@ TEST_F(UpdateCheck, AServiceThatCannotBeReachedOrAnswersBadlyIsStatus2) {
     EXPECT_EQ(RunProgram({SUBVANE_CLI, "update-check", "--teraz"}).exitCode, 2);
 }
 
+TEST_F(UpdateCheck, AnAnswerAfterAFailedAttemptIsWhatIsReported) {
+    ApiTestServer server([](const test::CapturedRequest&, int number, httplib::Response& res) {
+        if (number == 0)
+            res.status = 500;
+        else
+            res.set_content("<result><error>Przerwa techniczna</error></result>", test::kPlainAnswerType);
+    });
+    auto r = Check(server.Address());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("serwis odpowiedział błędem: Przerwa techniczna"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nie można połączyć się"), std::string::npos) << r.err;
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 } // namespace
 } // namespace subvane

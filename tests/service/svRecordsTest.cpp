@@ -243,6 +243,36 @@ TEST(TsvMovie, EmptyCoverGivesThePlaceholderAndNoCoverGivesNoPicture) {
     EXPECT_FALSE(none.okladka_z_ocena());
 }
 
+// A flat-coloured picture of the size, as a JPEG.
+std::string Picture(int width, int height) {
+    return EncodeJpeg(TRgbImage(width, height, TRgb{200, 40, 40}));
+}
+
+TEST(ServicePictures, AreDecodedScaledDownToAFewTimesTheirShownSize) {
+    // A 7.7-megapixel cover is shown 150×200: it is decoded at one eighth, 300×400.
+    const std::string big = Picture(2400, 3200);
+    TsvMovie movie(Movie("<cover>" + EncodeBase64(big) + "</cover>"));
+    EXPECT_EQ(movie.Okladka.Width(), 300);
+    EXPECT_EQ(movie.Okladka.Height(), 400);
+    EXPECT_EQ(movie.Okladka.Data(), big); // the folder picture still gets the file as it came
+    EXPECT_EQ(movie.okladka_z_ocena()->Width(), 150);
+
+    // A banner shown 468×60 sent eight times as large; one of its own size stays as it is.
+    auto banner = [](const std::string& jpeg) {
+        return TsvBanner(Answer("<adverstiment><type>image</type><banner_content>" + EncodeBase64(jpeg) +
+                                "</banner_content></adverstiment>"));
+    };
+    EXPECT_EQ(banner(Picture(3744, 480)).image.Width(), 936);
+    EXPECT_EQ(banner(Picture(468, 60)).image.Width(), 468);
+
+    // What would stay over the bound even scaled down is refused: a strip 300 wide must keep its
+    // 16000 rows (4.8 megapixels) to stay 300 wide.
+    EXPECT_NE(ErrorOf<EImageError>([] {
+                  TsvMovie m(Movie("<cover>" + EncodeBase64(Picture(300, 16000)) + "</cover>"));
+              }).find("300x16000"),
+              std::string::npos);
+}
+
 TEST(TsvMovie, MissingResultOrMovieLeavesTheRecordEmpty) {
     for (const char* text : {"<other><movie><title>x</title></movie></other>", "<result/>",
                              "<result><film><title>x</title></film></result>"}) {

@@ -39,6 +39,7 @@ TEST(tVersionNr, ParsingTable) {
     }
     try {
         tVersionNr v("1.x");
+        ADD_FAILURE() << "\"1.x\" was taken for a version";
     } catch (const ETextConvertError& e) {
         EXPECT_NE(std::string(e.what()).find("numer wersji \"1.x\""), std::string::npos) << e.what();
     }

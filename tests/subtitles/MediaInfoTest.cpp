@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace subvane {
 namespace {
@@ -150,11 +151,27 @@ TEST(MediaInfo, NonAsciiPathsOpen) {
 }
 
 TEST(MediaInfo, SettingTheSameNameKeepsTheFileOpen) {
-    TMediaInfo info(kAvi);
-    info.SetFileName(kAvi);
+    test::TempDir dir;
+    const std::string film = (dir / "film").string();
+    std::filesystem::copy_file(kAvi, film);
+    TMediaInfo info(film);
     EXPECT_EQ(info.Value(TMediaValue::format), "AVI");
-    info.SetFileName(kMkv);
+    // Another video under the same name: only a reopened file would show it.
+    std::filesystem::copy_file(kMkv, film, std::filesystem::copy_options::overwrite_existing);
+    info.SetFileName(film);
+    EXPECT_EQ(info.Value(TMediaValue::format), "AVI");
+    info.SetFileName(kAvi);
+    info.SetFileName(film);
     EXPECT_EQ(info.Value(TMediaValue::format), "Matroska");
+}
+
+TEST(MediaInfo, OnlyRegularFilesReachTheLibrary) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.avi").c_str(), 0600), 0); // the library would wait for a writer
+    TMediaInfo info((dir / "fifo.avi").string());
+    EXPECT_EQ(info.Value(TMediaValue::format), "");
+    EXPECT_THROW(info.HashSubvane(), std::runtime_error);
+    EXPECT_EQ(info.HashOpenSubtitles(), "");
 }
 
 } // namespace

@@ -95,6 +95,15 @@ TEST_F(WulgarnoscTest, ScoreAndItsFloors) {
     EXPECT_EQ(Wynik("g\xF3wno", {"a", "gówno"}), 100);
 }
 
+TEST_F(WulgarnoscTest, WordsEndingInAPolishLetterCount) {
+    const std::string lista = "\xEF\xBB\xBF" // UTF-8, said by its mark
+                              "dup(?:a|y|ie|ę|ą|ek|ka|ki|sko)\r\nsra(?:ć|ł|ła|li|nie|j)\r\nściera\r\n";
+    EXPECT_EQ(Wynik(lista, {"a", "Pocałuj mnie w dupę."}), 100);
+    EXPECT_EQ(Wynik(lista, {"a", "Nie chcę się srać z nimi."}), 100);
+    // Inside a longer word they are no words of their own, Polish letters around them or not.
+    EXPECT_EQ(Wynik(lista, {"a", "dupęż srałość prześciera"}), 0);
+}
+
 TEST_F(WulgarnoscTest, MissingListIsAnErrorAndNothingIsCached) {
     TNapisy napisy(25);
     napisy.PlikWulgaryzmow = dir / "brak.txt";

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "subtitles/md5.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -328,6 +329,87 @@ TEST_F(NapisyTest, OpeningFooterInTheFirstGap) {
     Wczytaj(zDodatkiem, text); // the gap is not over 6 s: no extra unit, footer at start - 4 s
     EXPECT_EQ(zDodatkiem.UNP().size(), 14u);
     EXPECT_EQ(zDodatkiem.UNP()[6].Pocz, 7000);
+}
+
+// MPL2 lines from (start, end) pairs in milliseconds (multiples of 100).
+std::string Mpl2Units(const std::vector<std::pair<int, int>>& units) {
+    std::string text;
+    for (const auto& [start, end] : units)
+        text += "[" + std::to_string(start / 100) + "][" + std::to_string(end / 100) + "]N\r\n";
+    return text;
+}
+
+// TMPlayer lines (no end times) at the given seconds.
+std::string TmPlayerAt(const std::vector<int>& seconds) {
+    std::string text;
+    char line[32];
+    for (int s : seconds) {
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d:N\r\n", s / 3600, s / 60 % 60, s % 60);
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(NapisyTest, OpeningFooterRules) {
+    std::vector<std::pair<int, int>> longFilm; // a 10 s gap early, a 25 s gap later, the end at 50 min
+    for (int i = 1; i <= 6; ++i)
+        longFilm.emplace_back(i * 1000, i * 1000 + 500);
+    for (int start : {16500, 17500, 43000, 44000})
+        longFilm.emplace_back(start, start + 500);
+    longFilm.emplace_back(3'000'000, 3'000'500);
+    std::vector<std::pair<int, int>> shortFilmLateGap, longFilmLateGap;
+    for (int i = 1; i <= 10; ++i) {
+        shortFilmLateGap.emplace_back(i * 1000, i * 1000 + 500);
+        longFilmLateGap.emplace_back(i * 1000, i * 1000 + 500);
+    }
+    shortFilmLateGap.emplace_back(2'500'000, 2'500'500); // after 40 min: too late to look for a gap
+    longFilmLateGap.emplace_back(3'000'000, 3'000'500);  // a long film is searched up to 80 min
+    const struct {
+        const char* what;
+        std::string text;
+        std::string extra; // DodatkowaStopka
+        int at;            // index of the opening footer, -1 for none
+        int start;
+        bool extraUnit;
+    } cases[] = {
+        // Before a first subtitle at 6 s the extra text does not fit: it needs more than 7 s.
+        {"first at 6 s with extra text", Mpl2Lines(11, 6000), "E", 0, 2000, false},
+        // Units without end times count as lasting 2 s: starts 5 s apart leave gaps of 3 s.
+        {"no ends, 5 s apart", TmPlayerAt({1, 6, 11, 16, 21, 26, 31, 36, 41, 46, 51, 56}), "", -1, 0, false},
+        {"no ends, 7 s apart", TmPlayerAt({1, 8, 15, 22, 29, 36, 43, 50, 57, 64, 71, 78}), "", 1, 4000,
+         false},
+        // A film of 45 min or more needs a gap of more than 20 s.
+        {"long film", Mpl2Units(longFilm), "", 8, 39'000, false},
+        {"short film, gap after 40 min", Mpl2Units(shortFilmLateGap), "", -1, 0, false},
+        {"long film, gap after 40 min", Mpl2Units(longFilmLateGap), "", 10, 2'996'000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TNapisy napisy(25);
+        napisy.DodatkowaStopka = c.extra;
+        Wczytaj(napisy, c.text);
+        const auto& u = napisy.UNP();
+        std::vector<std::size_t> footers;
+        for (std::size_t i = 0; i < u.size(); ++i)
+            if (u[i].Napis == kFooter)
+                footers.push_back(i);
+        ASSERT_EQ(footers.size(), c.at < 0 ? 1u : 2u); // the closing one always
+        EXPECT_EQ(footers.back(), u.size() - 1);
+        if (c.at >= 0) {
+            EXPECT_EQ(footers.front(), static_cast<std::size_t>(c.at));
+            EXPECT_EQ(u[footers.front()].Pocz, c.start);
+            EXPECT_EQ(u[footers.front() + 1].Napis == c.extra && !c.extra.empty(), c.extraUnit);
+        }
+    }
+}
+
+TEST_F(NapisyTest, AFooterFoundOnReloadKeepsTheEarlierVerdict) {
+    TNapisy napisy(25);
+    Wczytaj(napisy, Mpl2Lines(11));
+    EXPECT_TRUE(napisy.DodanoStopke);
+    Wczytaj(napisy, Mpl2Lines(11) + "[200][230]www.subvane.example - nowa jakość napisów.\r\n");
+    EXPECT_EQ(napisy.UNP().size(), 12u); // nothing added this time
+    EXPECT_TRUE(napisy.DodanoStopke);    // and the flag says what the first load did
 }
 
 TEST_F(NapisyTest, ClosingFooterOfALongFilmComesLater) {

@@ -114,6 +114,8 @@ TEST_F(LoadFromXML, WithoutContentTheFactsAreSetAndTheResultIsFalse) {
     EXPECT_TRUE(napisy.UNP().empty());
     EXPECT_EQ(napisy.Orginal(), "");
     EXPECT_DOUBLE_EQ(napisy.FPS(), 25); // a frame rate of 0 keeps the document's
+    TNapisy pusty(25);                  // a "content" with nothing in it is no content
+    EXPECT_FALSE(pusty.LoadFromXML(Answer("<content>\r\n</content>")));
 
     TNapisy bezSubtitles(25), bezResult(25);
     EXPECT_FALSE(
@@ -167,7 +169,6 @@ TEST_F(LoadFromXML, BadPackagesAreClearErrors) {
          ESevenZipError::Kind::WrongPassword},
         {"cut short", Answer(Content(archive.substr(0, archive.size() / 2))), ESevenZipError::Kind::Damaged},
         {"not an archive", Answer("<content>bm90IGFuIGFyY2hpdmU=</content>"), ESevenZipError::Kind::Damaged},
-        {"empty", Answer("<content/>"), ESevenZipError::Kind::Damaged},
     };
     for (const auto& c : archives) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "support/RunProgram.h"
 
+#include <algorithm>
 #include <clocale>
 #include <iostream>
 #include <locale>
@@ -109,7 +110,6 @@ TEST_F(NapisyTest, EveryEncodingWithItsMark) {
         {TKodowanieNapisow::UTF16LE, "\xFF\xFE" + FromUtf8(text, "UTF-16LE")},
         {TKodowanieNapisow::UTF16BE, "\xFE\xFF" + FromUtf8(text, "UTF-16BE")},
         {TKodowanieNapisow::ANSI, FromUtf8(text, "windows-1250")},
-        {TKodowanieNapisow::UTF7, FromUtf8(text, "UTF-7")},
         // mend: letters with diacritics as their base letters, other characters "?"
         {TKodowanieNapisow::ASCII, "[10][20]Zazolc gesla jazn ZOLW ? ?\r\n"},
     };
@@ -118,15 +118,39 @@ TEST_F(NapisyTest, EveryEncodingWithItsMark) {
         std::ostringstream out;
         napisy.SaveToStream(out, tnMPL2);
         EXPECT_EQ(out.str(), c.bytes) << static_cast<int>(c.encoding);
-        TNapisy back(25); // and each reads back (UTF-7 and ASCII as the code page reads them)
+        TNapisy back(25); // and each reads back (ASCII as the code page reads it)
         back.LoadFromBytes(out.str());
-        if (c.encoding != TKodowanieNapisow::UTF7 && c.encoding != TKodowanieNapisow::ASCII) {
+        if (c.encoding != TKodowanieNapisow::ASCII) {
             EXPECT_EQ(back.Orginal(), text);
         }
     }
+    // UTF-7 has no mark, is 7-bit and is what the iconv program decodes back to the text.
+    napisy.KodowanieNapisow = TKodowanieNapisow::UTF7;
+    std::ostringstream utf7;
+    napisy.SaveToStream(utf7, tnMPL2);
+    const std::string bytes = utf7.str();
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }));
+    WriteFile(dir / "utf7.txt", bytes);
+    EXPECT_EQ(
+        test::RunProgram({"/usr/bin/iconv", "-f", "UTF-7", "-t", "UTF-8", (dir / "utf7.txt").string()}).out,
+        text);
     EXPECT_EQ(FromUtf8("ą", "windows-1250"), "\xB9");
     EXPECT_EQ(FoldToAscii("ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ ß 日本"), "acelnoszz ACELNOSZZ ? ??");
     EXPECT_EQ(EncodeText("€ ą", TKodowanieNapisow::ANSI, "ISO-8859-2"), "? \xB1");
+}
+
+TEST_F(NapisyTest, DecomposedLettersAreComposedForTheCodePageAndAscii) {
+    // "Zażółć" as text from macOS spells it: each letter followed by its combining mark.
+    const std::string decomposed = "Zaz\u0307o\u0301\u0142c\u0301 ga\u0328";
+    EXPECT_EQ(EncodeText(decomposed, TKodowanieNapisow::ANSI, "windows-1250"), "Za\xBF\xF3\xB3\xE6 g\xB9");
+    EXPECT_EQ(EncodeText(decomposed, TKodowanieNapisow::ASCII, "windows-1250"), "Zazolc ga");
+    // UTF-8 and UTF-16 keep the text as it is.
+    EXPECT_EQ(EncodeText(decomposed, TKodowanieNapisow::UTF8, "windows-1250"), decomposed);
+
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[10][20]" + decomposed + "\r\n");
+    napisy.KodowanieNapisow = TKodowanieNapisow::ANSI;
+    EXPECT_EQ(napisy.Zakoduj(tnMPL2), "[10][20]Za\xBF\xF3\xB3\xE6 g\xB9\r\n");
 }
 
 TEST_F(NapisyTest, ConversionsKeepTheUnits) {

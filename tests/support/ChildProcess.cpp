@@ -22,7 +22,8 @@ int StatusOf(int status) {
 
 TChildProcess::TChildProcess(const std::vector<std::string>& argv,
                              const std::map<std::string, std::string>& env,
-                             const std::filesystem::path& stderrFile) {
+                             const std::filesystem::path& stderrFile,
+                             const std::filesystem::path& workingFolder) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const char* equals = std::strchr(*e, '=');
@@ -45,6 +46,8 @@ TChildProcess::TChildProcess(const std::vector<std::string>& argv,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     int rc = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)

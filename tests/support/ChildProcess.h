@@ -9,12 +9,13 @@
 
 namespace subvane::test {
 
-// A program running beside the test, with some environment variables set or replaced and its
-// stderr in a file. Ended with SIGTERM when the object goes while it still runs.
+// A program running beside the test, with some environment variables set or replaced, its stderr in
+// a file, and in `workingFolder` when one is given. Ended with SIGTERM when the object goes while it
+// still runs.
 class TChildProcess {
 public:
     TChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                  const std::filesystem::path& stderrFile);
+                  const std::filesystem::path& stderrFile, const std::filesystem::path& workingFolder = {});
     ~TChildProcess();
     TChildProcess(const TChildProcess&) = delete;
     TChildProcess& operator=(const TChildProcess&) = delete;

@@ -1,6 +1,8 @@
 #include "support/RunProgram.h"
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -12,7 +14,10 @@ extern char** environ;
 
 namespace subvane::test {
 
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input) {
+namespace {
+
+ProgramResult Run(const std::vector<std::string>& argv, const std::string& input,
+                  const std::filesystem::path& workingFolder) {
     int outPipe[2], errPipe[2], inPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0 ||
         ::pipe2(inPipe, O_CLOEXEC) != 0)
@@ -22,6 +27,8 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -44,7 +51,18 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
-    while (open > 0 && ::poll(fds.data(), fds.size(), -1) > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + kProgramDeadline;
+    bool killed = false;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)
+            break;
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -59,10 +77,26 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
             }
         }
     }
+    for (auto& p : fds)
+        if (p.fd >= 0)
+            ::close(p.fd);
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = killed ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (killed)
+        result.err += "\n(killed after " + std::to_string(kProgramDeadline.count()) + " s)";
     return result;
+}
+
+} // namespace
+
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input) {
+    return Run(argv, input, {});
+}
+
+ProgramResult RunProgramIn(const std::filesystem::path& workingFolder, const std::vector<std::string>& argv) {
+    return Run(argv, {}, workingFolder);
 }
 
 } // namespace subvane::test

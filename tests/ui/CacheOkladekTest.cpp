@@ -41,6 +41,20 @@ TEST(CacheOkladek, EachAddressIsFetchedOnceAlsoWhenAskedAgainDuringItsDownload) 
     EXPECT_EQ(urls, (std::vector<std::string>{a, b}));
 }
 
+TEST(CacheOkladek, AHugeCoverIsDecodedScaledDown) {
+    test::TFakeHttp http;
+    TCache_okladek cache(http.Get());
+    const std::string url = "http://example/big.jpg";
+    const std::string big = EncodeJpeg(TRgbImage(2400, 3200, TRgb{10, 200, 10}));
+    cache.zwroc_okladke(url);
+    http.WaitForRequests(1);
+    http.Answer(url, 200, big);
+    test::DrainUntil([&] { return !cache.Pobiera(url); });
+    ASSERT_NE(cache.zwroc_okladke(url), nullptr);
+    EXPECT_EQ(cache.zwroc_okladke(url)->Width(), 300); // an eighth: still twice the size a cover is shown at
+    EXPECT_EQ(cache.zwroc_okladke(url)->Data(), big);
+}
+
 TEST(CacheOkladek, AFailedDownloadAndAnAddressThatIsNoWebAddressNeverGiveAPicture) {
     test::TFakeHttp http;
     TCache_okladek cache(http.Get());

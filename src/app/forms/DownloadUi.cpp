@@ -20,6 +20,10 @@ void TDownloadUi::Ostrzezenie(const std::string& text) {
     ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);
 }
 
+void TDownloadUi::Blad(const std::string& message) {
+    ShowMessage(TMessageKind::Error, message, TMessageButtons::Ok);
+}
+
 bool TDownloadUi::Pytanie(const std::string& text) {
     return ShowMessage(TMessageKind::Warning, text, TMessageButtons::YesNo) == TMessageAnswer::Yes;
 }

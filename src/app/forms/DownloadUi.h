@@ -39,6 +39,7 @@ public:
     void BaloonFrmSend2Top() override;
     void WlaczNaWierzchTimer() override {}
     void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
+    void Blad(const std::string& message) override;
 
 private:
     TTrayIcon& tray_;

@@ -115,7 +115,10 @@ TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz p
                                     {}, this);
 }
 
-TKolejkaFrm::~TKolejkaFrm() = default;
+TKolejkaFrm::~TKolejkaFrm() {
+    // The list reads the rows of kolejka_, which is gone before the window closes and its children go.
+    delete list_;
+}
 
 TWindowHandle TKolejkaFrm::Handle() const {
     return endpoint_->Handle();
@@ -177,9 +180,10 @@ void TKolejkaFrm::WyszukajNapisy() {
 }
 
 std::int32_t TKolejkaFrm::ReceiveOutcome(std::uint32_t dwData, std::string_view text) {
-    if (dwData != 0)
+    const auto lines = ReceivedText(dwData, text);
+    if (!lines)
         return 1;
-    kolejka_.Outcome(ReceivedLines(text));
+    kolejka_.Outcome(*lines);
     // With one row the maximum is 0: that run's outcome fills the bar.
     progress_->setValue(kolejka_.ProgressMax() == 0 ? 1 : kolejka_.ProgressPosition());
     wyszukaj_->setEnabled(kolejka_.SearchEnabled());

@@ -41,6 +41,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <iostream>
 
 namespace subvane::forms {
 
@@ -59,10 +60,24 @@ TKonto KontoProgramu() {
 } // namespace
 
 TSubvaneFrm::TSubvaneFrm() {
-    int runs = Setting(ustawienia::uruchomien);
-    SetSetting(ustawienia::uruchomien, runs + 1);
-    if (Setting(ustawienia::PierwszeUruchomienie) == 0)
-        SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday());
+    const int runs = Setting(ustawienia::uruchomien);
+    bool counted = true;
+    try {
+        SetSetting(ustawienia::uruchomien, runs + 1);
+        if (Setting(ustawienia::PierwszeUruchomienie) == 0)
+            SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday());
+    } catch (const std::exception& e) {
+        // The program runs with the defaults; the user is told once which folder cannot be written.
+        counted = false;
+        const std::string folder = SettingsInifile().FileName().parent_path().string();
+        std::cerr << "napisy: " << e.what() << '\n';
+        QTimer::singleShot(0, this, [folder] {
+            ShowMessage(TMessageKind::Warning,
+                        "Nie można zapisać ustawień w katalogu:\r\n\r\n" + folder +
+                            "\r\n\r\nProgram działa z ustawieniami domyślnymi i nie zapamięta ich zmian.",
+                        TMessageButtons::Ok);
+        });
+    }
 
     aktualizacjaFrm_ = new TAktualizacjaFrm(desktop_);
     additionalMsgFrm_ = new TAdditionalMsgFrm(desktop_);
@@ -112,16 +127,18 @@ TSubvaneFrm::TSubvaneFrm() {
     checkRegistryFrm_ = new TCheckRegistryFrm(desktop_, StartedForAnotherProgram());
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
-            if (dwData == 0)
-                CheckParams(ReceivedLines(bytes));
+            if (const auto lines = ReceivedText(dwData, bytes))
+                CheckParams(*lines);
             return 1;
         },
         kMainWindowClass, this);
+    flow_->SetUchwytOkna(endpoint_->Handle());
 
     TestoweNapisyTimer = new QTimer(this);
     TestoweNapisyTimer->setInterval(3000);
     connect(TestoweNapisyTimer, &QTimer::timeout, this, &TSubvaneFrm::TestoweNapisyTimerTimer);
-    if (runs == 0) {
+    // Without a counter every start would look like the first one.
+    if (runs == 0 && counted) {
         tray_->ShowMessage(QStringLiteral("Subvane - pierwsze uruchomienie"),
                            QStringLiteral("Kliknij na ikonkę, aby otworzyć menu programu."), 10000);
         TestoweNapisyTimer->start();

@@ -168,7 +168,8 @@ void TAktualizacjaFrm::SprawdzAktualizacje(QWidget* waiting) {
     RunServiceRequest(waiting, api, [self = QPointer(this), api](const TRequestOutcome& outcome) {
         if (!self)
             return;
-        const bool answered = outcome.answered && api->updateInfo;
+        // Update information that could not be read gives no verdict, as no answer gives none.
+        const bool answered = outcome.answered && api->updateInfo && !api->BrokenPart(kModeGetUpdateInfo);
         if (answered && api->updateInfo->is_update_available)
             self->Pokaz(api->updateInfo);
         else if (answered)

@@ -1,4 +1,5 @@
 // The rendering of one result: every step in order, each later one overriding the earlier ones.
+#include "platform/forms/Pixmap.h"
 #include "ui/BaloonActions.h"
 #include "ui/BaloonLayout.h"
 #include "ui/SkinKeys.h"
@@ -231,11 +232,7 @@ void TBaloonFrm::Render(TWynikPoszukiwan& r) {
             video.filename().string());
         ReportCoverImage->move(s[skorka::zglosOkladke_left], s[skorka::zglosOkladke_top]);
         Pokaz(ReportCoverImage, skorka::report_cover);
-        QPixmap cover;
-        const std::string& jpeg = r.film->Okladka.Data();
-        cover.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<uint>(jpeg.size()),
-                           "JPG");
-        OkladkaImage->SetPicture(cover);
+        OkladkaImage->SetPicture(PixmapOf(r.film->Okladka.Bitmap()));
     } else {
         ReportCoverImage->hide();
         Pokaz(OkladkaImage, skorka::cover_set);

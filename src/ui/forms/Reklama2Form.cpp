@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/Launcher.h"
+#include "platform/forms/Pixmap.h"
 #include "ui/SkinKeys.h"
 #include "ui/forms/Skin.h"
 #include "ui/forms/SkinImage.h"
@@ -30,12 +31,7 @@ void TReklama2Form::UstawBaner(std::shared_ptr<TsvBanner> baner) {
 void TReklama2Form::OdswiezBaner() {
     if (!Baner || Baner->TypBannera != tbImage || Baner->image.Empty())
         return;
-    QPixmap picture;
-    picture.loadFromData(reinterpret_cast<const uchar*>(Baner->image.Data().data()),
-                         static_cast<uint>(Baner->image.Data().size()), "JPG");
-    if (picture.isNull())
-        return;
-    BannerImage->SetPicture(picture);
+    BannerImage->SetPicture(PixmapOf(Baner->image.Bitmap()));
     BannerImage->show();
 }
 

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -36,8 +37,8 @@ protected:
             answered = WMSendDataString(text, window.Handle()); // in the ANSI code page, as the flow sends it
             done = true;
         });
-        while (!done)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(test::PumpUntil([&] { return done.load(); },
+                                    [] { QApplication::processEvents(QEventLoop::AllEvents, 10); }));
         sender.join();
         EXPECT_TRUE(answered);
     }

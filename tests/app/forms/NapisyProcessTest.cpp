@@ -37,16 +37,19 @@ protected:
                                                                     "adres_www=http://www.subvane.example\n");
     }
 
-    std::unique_ptr<test::TChildProcess> Napisy(const std::vector<std::string>& args) {
+    std::unique_ptr<test::TChildProcess> Napisy(const std::vector<std::string>& args,
+                                                const fs::path& workingFolder = {},
+                                                const fs::path& config = {}) {
         std::vector<std::string> argv{SUBVANE_NAPISY};
         argv.insert(argv.end(), args.begin(), args.end());
-        return std::make_unique<test::TChildProcess>(argv,
-                                                     std::map<std::string, std::string>{
-                                                         {"XDG_CONFIG_HOME", (home / "config").string()},
-                                                         {"XDG_RUNTIME_DIR", (home / "run").string()},
-                                                         {"QT_QPA_PLATFORM", "offscreen"},
-                                                     },
-                                                     home / "stderr.txt");
+        return std::make_unique<test::TChildProcess>(
+            argv,
+            std::map<std::string, std::string>{
+                {"XDG_CONFIG_HOME", (config.empty() ? home / "config" : config).string()},
+                {"XDG_RUNTIME_DIR", (home / "run").string()},
+                {"QT_QPA_PLATFORM", "offscreen"},
+            },
+            home / "stderr.txt", workingFolder);
     }
 
     std::string Video(const std::string& sample, const std::string& name) {
@@ -153,6 +156,25 @@ TEST_F(NapisyProcessTest, AStartAfterTheFirstInstanceWasKilledTakesOver) {
     ASSERT_TRUE(later->WaitForExit(15s));
     EXPECT_EQ(later->ExitStatus(), 0);
     EXPECT_TRUE(SubtitlesAppear(second)) << Stderr();
+}
+
+TEST_F(NapisyProcessTest, ALaterStartHandsOverRelativePathsAndAnyLetters) {
+    // A name no ANSI code page holds, given relative to the later start's own working folder.
+    auto running = Napisy({});
+    ASSERT_TRUE(FirstInstanceReady()) << Stderr();
+    const std::string video = Video("sample.mkv", "Señor 東京.mkv");
+    auto later = Napisy({"Señor 東京.mkv"}, home / "videos");
+    ASSERT_TRUE(later->WaitForExit(15s));
+    EXPECT_EQ(later->ExitStatus(), 0);
+    EXPECT_TRUE(SubtitlesAppear(video)) << Stderr();
+}
+
+TEST_F(NapisyProcessTest, ASettingsFolderThatCannotBeWrittenStillStarts) {
+    test::WriteFile(home / "plik", "a file where the configuration folder would be");
+    auto running = Napisy({}, {}, home / "plik");
+    ASSERT_TRUE(FirstInstanceReady()) << Stderr();
+    EXPECT_TRUE(running->Running()) << Stderr();
+    EXPECT_NE(Stderr().find((home / "plik" / "Subvane").string()), std::string::npos) << Stderr();
 }
 
 } // namespace

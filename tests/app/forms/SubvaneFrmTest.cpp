@@ -4,8 +4,10 @@
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/forms/CheckRegistryFrm.h"
+#include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/PoprawkiFrm.h"
+#include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
 #include "service/forms/AdditionalMsgFrm.h"
@@ -14,9 +16,11 @@
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "service/forms/ZalogujFrm.h"
 #include "settings/Settings.h"
+#include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/FakeDesktop.h"
 #include "support/QtWait.h"
+#include "support/WaitUntil.h"
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
 #include "ui/forms/SkinImage.h"
@@ -126,8 +130,8 @@ bool RunConnectionTest(TNapisyTestoweFrm& window) {
     SetNextMessageAnswer(TMessageAnswer::Ok);
     window.Button1Click();
     EXPECT_TRUE(window.TestRunning());
-    while (!finished)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(test::PumpUntil([&] { return finished; },
+                                [] { QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); }));
     return passed;
 }
 
@@ -255,6 +259,43 @@ TEST_F(SubvaneFrmTest, TheMenusLoginEntryFollowsTheStoredLogin) {
     entry()->trigger(); // logs out at once, without a question
     EXPECT_FALSE(UstawionyLogin_i_Haslo());
     EXPECT_EQ(entry()->text().toStdString(), "Zaloguj");
+}
+
+TEST_F(SubvaneFrmTest, TheQueueWindowHearsOfItsDownloadsAtOnce) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    SetSetting(ustawienia::uruchomien, 1);
+    SetSetting(ustawienia::automatyczne_aktualizacje, false);
+    test::TempDir videos;
+    std::filesystem::copy_file(std::filesystem::path(SUBVANE_FIXTURES) / "sample.avi", videos / "Film.avi");
+    const std::string video = (videos / "Film.avi").string();
+    KolejkaInifile().WriteString(kKolejkaSection, MD5DigestToHex(MD5OfFileHead(video)), video);
+
+    TSubvaneFrm main;
+    TKolejkaFrm& queue = main.Kolejka();
+    queue.show();
+    queue.WyszukajNapisy();
+    // Only the main thread's share of the work runs here, not the window's event loop: the outcome
+    // must have reached the window by the time the download's handler is done.
+    ASSERT_TRUE(test::PumpUntil([&] { return main.Pobieranie().uruchomionych_watkow() == 0; },
+                                [] { MainThread::CheckSynchronize(20); }));
+    ASSERT_EQ(queue.Kolejka().Rows().size(), 1u);
+    EXPECT_EQ(queue.Kolejka().Rows()[0].Status, "Pobrano napisy");
+    EXPECT_TRUE(queue.SearchEnabled());
+    EXPECT_TRUE(std::filesystem::exists(videos / "Film.txt"));
+}
+
+TEST_F(SubvaneFrmTest, AnUnwritableSettingsFolderStartsWithDefaultsAndSaysSoOnce) {
+    test::WriteFile(settings / "plik", "a file where the folder would be");
+    const auto folder = settings / "plik" / "Subvane";
+    OpenSettingsFiles(folder);
+    SetNextMessageAnswer(TMessageAnswer::Ok);
+    TSubvaneFrm main;
+    ASSERT_TRUE(test::PumpUntil([&] { return LastMessageText().find(folder.string()) != std::string::npos; },
+                                [] { QApplication::processEvents(QEventLoop::AllEvents, 20); }))
+        << LastMessageText();
+    EXPECT_TRUE(LastMessageText().starts_with("Nie można zapisać ustawień w katalogu:\r\n\r\n"));
+    EXPECT_FALSE(main.TestoweNapisyTimer->isActive()); // without a counter every start would be the first
 }
 
 } // namespace

@@ -95,6 +95,13 @@ TEST_F(AktualizacjaFrmTest, TheManualCheckShowsTheWindowOrSaysTheVersionIsCurren
     EXPECT_FALSE(check());
     EXPECT_EQ(LastMessageText(), "-");
     EXPECT_FALSE(window.isVisible());
+
+    // Update information that cannot be read is no verdict either, never "the version is current".
+    test::TDevServerProcess broken({"--newest-version", "nie.jest.wersja"});
+    SetSetting(ustawienia::adres_api, broken.Url(""));
+    EXPECT_FALSE(check());
+    EXPECT_EQ(LastMessageText(), "-");
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace

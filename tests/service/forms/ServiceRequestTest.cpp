@@ -76,13 +76,15 @@ TEST_F(ServiceRequestTest, NoAnswerAndAnUnreadableAnswerAreOutcomesToo) {
     ASSERT_TRUE(test::WaitFor([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->answered);
 
-    // A service whose answer has no update information: the error that leaves Execute is handed over.
+    // An answer whose update information cannot be read: delivered, with that part noted as broken.
     test::TDevServerProcess server({"--newest-version", "nie.jest.wersja"});
     SetSetting(ustawienia::adres_api, server.Url(""));
     outcome.reset();
-    RunServiceRequest(nullptr, UpdateRequest(), [&](const TRequestOutcome& o) { outcome = o; });
+    auto api = UpdateRequest();
+    RunServiceRequest(nullptr, api, [&](const TRequestOutcome& o) { outcome = o; });
     ASSERT_TRUE(test::WaitFor([&] { return outcome.has_value(); }));
-    EXPECT_FALSE(outcome->error.empty());
+    EXPECT_TRUE(outcome->error.empty());
+    EXPECT_TRUE(api->BrokenPart(kModeGetUpdateInfo));
 }
 
 TEST_F(ServiceRequestTest, ClosingTheWindowCancelsTheRequest) {

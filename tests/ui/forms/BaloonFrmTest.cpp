@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/forms/MessageBox.h"
+#include "service/ServicePicture.h"
 #include "settings/Settings.h"
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
@@ -268,6 +269,20 @@ TEST_F(BaloonFrmTest, AnUnreadablePictureFailsNamingItsFileAndKeepsTheRest) {
     }
     EXPECT_NE(s.Picture(skorka::arrow_left).cacheKey(), primaryArrow); // loaded before the broken one
     EXPECT_EQ(s.Picture(skorka::close).cacheKey(), primaryClose);
+}
+
+TEST_F(BaloonFrmTest, ServicePicturesAreShownAsTheCoreDecodedThem) {
+    // Eight times the shown size: the core decodes them at an eighth; the windows must not decode the
+    // bytes again at full size.
+    auto w = Wynik(true);
+    Film(*w);
+    w->film->Okladka.LoadFromBytes(EncodeJpeg(TRgbImage(2400, 3200, TRgb{90, 20, 20})), kOkladkaLimits);
+    auto banner = std::make_shared<TsvBanner>();
+    banner->TypBannera = tbImage;
+    banner->image.LoadFromBytes(EncodeJpeg(TRgbImage(3744, 480, TRgb{20, 20, 90})), kBanerLimits);
+    baloon->DodajWynik(w, banner);
+    EXPECT_EQ(baloon->OkladkaImage->Picture().size(), QSize(300, 400));
+    EXPECT_EQ(baloon->Reklama().BannerImage->Picture().size(), QSize(936, 120));
 }
 
 TEST_F(BaloonFrmTest, StripKeepsTheFirstBannerAndOpensOnlyWebTargets) {
