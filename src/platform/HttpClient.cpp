@@ -103,8 +103,10 @@ THttpAnswer Perform(CURL* c, Transfer& t) {
 } // namespace
 
 THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormField>& fields,
-                         const THttpLimits& limits, const std::vector<std::string>& headers) {
+                         const THttpLimits& limits, const std::vector<std::string>& headers,
+                         const THttpProgress& progress) {
     Transfer t;
+    t.progress = &progress;
     auto curl = NewHandle(url, limits, t);
     if (!curl)
         return {0, {}, "nie można utworzyć połączenia"};

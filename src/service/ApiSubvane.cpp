@@ -340,8 +340,11 @@ bool TApiSubvane::Execute() {
     const std::vector<THttpFormField> fields = RequestFields();
     const std::string url = Setting(ustawienia::adres_api) + kApiScriptPath;
     LastAttemptError.clear();
-    for (int attempt = 1; attempt <= kApiAttempts; ++attempt) {
-        THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"});
+    const THttpProgress goOn = [this](std::uint64_t, std::uint64_t) {
+        return !CancelRequested || !CancelRequested();
+    };
+    for (int attempt = 1; attempt <= kApiAttempts && goOn(0, 0); ++attempt) {
+        THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"}, goOn);
         if (answer.Ok())
             return ReadAnswer(answer.body);
         LastAttemptError = answer.error.empty() ? "HTTP " + std::to_string(answer.status) : answer.error;

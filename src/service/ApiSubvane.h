@@ -9,6 +9,7 @@
 #include "subtitles/svNapisy.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -228,6 +229,9 @@ public:
     // passes on the errors of reading the answer's records (ETextConvertError, EImageError,
     // ESevenZipError) and of reading the video's facts.
     bool Execute();
+    // Asked while Execute waits for the service (at least once a second); true stops the exchange:
+    // no further attempt is made and Execute returns false. Empty: never stopped.
+    std::function<bool()> CancelRequested;
 
     std::int32_t flag = 0; // the mode mask
 

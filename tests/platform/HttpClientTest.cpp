@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <httplib.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -154,6 +156,33 @@ TEST(HttpClient, FailuresAreReportedNotReturnedAsAnswers) {
     EXPECT_FALSE(missing.Ok());
     EXPECT_FALSE(HttpGet("http://127.0.0.1:1/none").error.empty()); // nobody listens there
     EXPECT_FALSE(HttpGet("file:///etc/passwd").error.empty());
+}
+
+TEST(HttpClient, APostStopsWhenItsCallerAsksWhileTheServerIsSilent) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool received = false, released = false;
+    LocalServer server([&](httplib::Server& s) {
+        s.Post("/silent", [&](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            received = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+            res.set_content("late", "text/plain");
+        });
+    });
+    THttpLimits patient;
+    patient.readTimeoutMs = 120000; // only the caller's stop can end this exchange in time
+    auto answer = HttpPostForm(server.Url("/silent"), {{"mode", "1", "", ""}}, patient, {},
+                               [&](std::uint64_t, std::uint64_t) {
+                                   std::lock_guard lock(mutex);
+                                   return !received;
+                               });
+    EXPECT_EQ(answer.error, "przerwano");
+    EXPECT_TRUE(answer.body.empty());
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
 }
 
 } // namespace

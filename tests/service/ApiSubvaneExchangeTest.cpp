@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace subvane {
 namespace {
 
@@ -88,6 +90,23 @@ TEST_F(ApiExchange, FiveFailedAttemptsAreFalse) {
     unreachable.SetmodeGetUserInfo(true);
     EXPECT_FALSE(unreachable.Execute());
     EXPECT_FALSE(unreachable.LastAttemptError.empty());
+}
+
+TEST_F(ApiExchange, AStopAskedForEndsTheWaitAndTheAttempts) {
+    std::atomic<bool> stop = false;
+    ApiTestServer server([&](const CapturedRequest&, int, httplib::Response& res) {
+        stop = true; // the caller asks to stop while the service is still thinking
+        Fail(Fault::TooSlow, res);
+    });
+    UseServer(server);
+    THttpLimits patient;
+    patient.readTimeoutMs = 120000;
+    test::TestApiClient api(patient);
+    api.SetmodeGetUserInfo(true);
+    api.CancelRequested = [&] { return stop.load(); };
+    EXPECT_FALSE(api.Execute());
+    EXPECT_EQ(api.LastAttemptError, "przerwano");
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(ApiExchange, CompressedAnswersReadTheSame) {

@@ -1,6 +1,7 @@
 #include "app/forms/DownloadUi.h"
 
 #include "app/forms/TrayIcon.h"
+#include "platform/LeftThreads.h"
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
@@ -14,11 +15,9 @@ namespace subvane::forms {
 TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop) : tray_(tray), desktop_(desktop) {}
 
 TDownloadUi::~TDownloadUi() {
-    *alive_ = false; // videos the scan already handed over are dropped
-    if (scan_.joinable()) {
-        scan_.request_stop();
-        scan_.join();
-    }
+    *alive_ = false; // videos the scans already handed over are dropped
+    scans_.request_stop();
+    LeaveThread(std::move(scan_));
 }
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
@@ -34,11 +33,13 @@ std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) {
 }
 
 void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
-    if (scan_.joinable())
-        scan_.join(); // one scan at a time
     const bool all = Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu);
-    scan_ = std::jthread([this, folder, lang, all, alive = alive_](std::stop_token stop) {
-        std::atomic<bool> stopped = false;
+    // One scan at a time: a new scan waits for the one before it on its own thread, never here.
+    scan_ = std::jthread([this, folder, lang, all, alive = alive_, stop = scans_.get_token(),
+                          previous = std::move(scan_)]() mutable {
+        if (previous.joinable())
+            previous.join();
+        std::atomic<bool> stopped = stop.stop_requested();
         std::stop_callback onStop(stop, [&] { stopped = true; });
         SzukajFilmow(
             folder, all,

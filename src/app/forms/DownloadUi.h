@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -42,8 +43,9 @@ private:
     TDesktop& desktop_;
     TPobieranieNapisow* flow_ = nullptr;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
-    // A folder scan runs beside the main thread and hands each video over to it.
-    std::jthread scan_;
+    // Folder scans run beside the main thread, one after another, and hand each video over to it.
+    std::jthread scan_; // the latest; it joins the one before it
+    std::stop_source scans_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 

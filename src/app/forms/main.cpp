@@ -3,6 +3,7 @@
 #include "app/forms/SubvaneFrm.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
+#include "pool/ThreadPool.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -28,6 +29,9 @@ int main(int argc, char** argv) try {
     QApplication::setApplicationName(QStringLiteral("Subvane"));
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the program lives in the tray
+    // After the windows and before the application object go: no pool or background thread outlives
+    // main, and their last work for the main thread still finds the application.
+    TThreadsEndWithMain threads;
 
     // The pools hand their work for the main thread to the event loop.
     MainThread::SetWakeHook([] {
