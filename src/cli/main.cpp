@@ -1,5 +1,8 @@
 // subvane: the program's core from a terminal, for scripts and tests.
 #include "cli/Commands.h"
+#include "platform/Paths.h"
+#include "pool/ThreadPool.h"
+#include "settings/Settings.h"
 
 #include <cstring>
 #include <iostream>
@@ -45,6 +48,7 @@ void PrintHelp(std::ostream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    subvane::TThreadsEndWithMain threads; // no pool or background thread outlives main
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
         !std::strcmp(argv[1], "help")) {
         PrintHelp(argc < 2 ? std::cerr : std::cout);
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
             continue;
         Args args(argv + 2, argv + argc);
         try {
+            subvane::OpenSettingsFiles(subvane::DataFolder());
             return command.run(args);
         } catch (const UsageError& e) {
             std::cerr << "subvane " << name << ": " << e.message << "\nUżycie: subvane " << command.usage
