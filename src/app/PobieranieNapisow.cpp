@@ -7,13 +7,13 @@
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
+#include "platform/Ascii.h"
 #include "platform/Drives.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -42,9 +42,7 @@ const char* const kBrakPolaczenia =
 // extension, so a chosen one is dropped first (no "film.txt.srt").
 std::string BezRozszerzeniaDialogu(std::string path) {
     fs::path p(path);
-    std::string ext = p.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = AsciiLower(p.extension().string());
     if (ext == ".txt" || ext == ".srt" || ext == ".sub")
         return p.replace_extension().string();
     return path;
@@ -78,9 +76,7 @@ void TPobieranieNapisow::AnulujWszystkie() {
 
 void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string& lang,
                                        tSubNotifyMode notifyMode, TSubDownloadMode mode) {
-    std::string lower = lang;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLower(lang);
     if (lower == "eng")
         PobierzNapisy(ss, 1, notifyMode, mode);
     else if (lower == "pl")

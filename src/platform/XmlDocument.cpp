@@ -1,5 +1,6 @@
 #include "platform/XmlDocument.h"
 
+#include "platform/Ascii.h"
 #include "platform/SharedLibrary.h"
 
 #include <charconv>
@@ -325,9 +326,7 @@ double TextToFloat(std::string_view text, std::string_view what) {
 
 bool TextToBool(std::string_view text, std::string_view what) {
     std::string_view s = Trim(text);
-    std::string lower;
-    for (char c : s)
-        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    const std::string lower = AsciiLower(s);
     if (lower == "true")
         return true;
     if (lower == "false")
