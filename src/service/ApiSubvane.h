@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CodePage.h"
 #include "platform/HttpClient.h"
 #include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace subvane {
@@ -94,6 +96,12 @@ struct TMsgFromServer {
     std::int32_t RequiredRuns = 0;
     std::int32_t RequiredDays = 0;
 };
+
+// A message's address is one the service means only when it is longer than 12 characters (counted
+// in UTF-16 code units, as the service's own program counts them).
+inline bool IsMessageAddress(std::string_view address) {
+    return Utf16Length(address) > 12;
+}
 
 // A report of bad subtitles (filled by the report window).
 struct tReportBadSubs {
