@@ -1,6 +1,7 @@
 // subvane answer FILE.xml [--save BASE]: what the program reads from a saved answer of the service,
 // one "name: value" line each, in UTF-8. A help for anyone debugging the service.
 #include "cli/Commands.h"
+#include "platform/ReadFile.h"
 #include "platform/XmlDocument.h"
 #include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
@@ -19,16 +20,6 @@
 namespace subvane::cli {
 
 namespace {
-
-std::string ReadAnswerFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("nie można otworzyć pliku " + path);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw std::runtime_error("nie można odczytać pliku " + path);
-    return bytes;
-}
 
 // "name: value", or "name:" for an empty value.
 void Line(std::ostream& out, std::string_view name, std::string_view value) {
@@ -119,7 +110,8 @@ int Answer(const Args& args) {
     if (!file)
         throw UsageError{"podaj plik z odpowiedzią serwisu"};
 
-    const std::string answer = ReadAnswerFile(*file);
+    // A bigger file would not load as a document anyway.
+    const std::string answer = ReadFileBounded(*file, TXmlDocument::kMaxBytes);
     const TXmlDocument doc(answer); // a document that is not well-formed stops here
     const TXmlElement result = doc.TopLevel("result");
     if (!result)

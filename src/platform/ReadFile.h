@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace subvane {
+
+// The whole content of a regular file of at most `maxBytes`. Never blocks on a FIFO or a device: such
+// a file is refused, as is a missing, unreadable or larger file, with a std::runtime_error naming it.
+std::string ReadFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
+
+} // namespace subvane
