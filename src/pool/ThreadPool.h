@@ -11,7 +11,7 @@
 //   public:
 //       using TPoolTask::TPoolTask;
 //       std::string path;                          // input, and results the worker stores in its context
-//       task std::unique_ptr<TPoolTask> Create(const void* owner) const override {
+//       std::unique_ptr<TPoolTask> Create(const void* owner) const override {
 //           return std::make_unique<TMyTask>(owner);
 //       }
 //       void Assign(const TPoolTask& source) override {
