@@ -16,3 +16,14 @@ for method in LZMA LZMA2 PPMd BZip2 Deflate Copy; do
 done
 (cd "$tmp" && 7z a -t7z -bd -y plain.7z napisy.txt >/dev/null)
 cp "$tmp/plain.7z" "$out/"
+
+# fuzz_sevenzip_encoded_header takes the archive without its start header, after 2 bytes giving the
+# next header's length (the "-on" archives have encoded headers).
+enc=corpus/sevenzip_encoded_header
+mkdir -p "$enc"
+for archive in "$out"/*.7z; do
+  size=$(od -An -tu8 -j20 -N8 "$archive" | tr -d ' ')
+  seed="$enc/$(basename "$archive" .7z).bin"
+  printf "\\x$(printf %02x $((size & 255)))\\x$(printf %02x $((size >> 8)))" >"$seed"
+  tail -c +33 "$archive" >>"$seed"
+done
