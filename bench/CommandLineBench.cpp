@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,7 +25,8 @@ using subvane::test::WaitForExit;
 struct TCommand {
     const char* shown;
     std::vector<std::string> argv;
-    std::vector<double> ms;
+    std::vector<double> ms;    // wall time
+    std::vector<double> cpuMs; // user + system time: what a busy machine disturbs least
     long maxRssKb = 0;
     bool available = true;
 };
@@ -41,6 +43,8 @@ bool RunOnce(TCommand& command) {
     }
     command.ms.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const auto millis = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    command.cpuMs.push_back(millis(usage.ru_utime) + millis(usage.ru_stime));
     command.maxRssKb = std::max(command.maxRssKb, usage.ru_maxrss);
     return true;
 }
@@ -60,13 +64,13 @@ void Compare(const TCommand& ours, const TCommand& peer, double target) {
         return;
     }
     const double ratio = Median(ours.ms) / Median(peer.ms);
-    std::printf("  ratio %.2f (target at most %.2f): %s\n", ratio, target,
-                ratio <= target ? "met" : "MISSED");
+    std::printf("  ratio %.2f (target at most %.2f): %s; by CPU time %.2f\n", ratio, target,
+                ratio <= target ? "met" : "MISSED", Median(ours.cpuMs) / Median(peer.cpuMs));
 }
 
 void Show(const TCommand& command) {
-    std::printf("%-40s median %8.2f ms  peak RSS %7ld kB\n", command.shown, Median(command.ms),
-                command.maxRssKb);
+    std::printf("%-40s median %8.2f ms  CPU %8.2f ms  peak RSS %7ld kB\n", command.shown, Median(command.ms),
+                Median(command.cpuMs), command.maxRssKb);
 }
 
 } // namespace
@@ -79,12 +83,19 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = folder;
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1); // default settings for subvane
 
-    std::string video(10 * 1024 * 1024, '\0');
-    for (std::size_t i = 0; i < video.size(); ++i)
-        video[i] = static_cast<char>(i * 2654435761u >> 11);
-    WriteFile(dir / "video.bin", video);
-    const std::string srt = subvane::bench::AsSrt(subvane::bench::MakeCues(20000));
-    WriteFile(dir / "big.srt", srt);
+    // The fixtures are made by a child of this process: a program it starts counts this process's
+    // peak memory as its own (they share it until the program is loaded), so this one stays small.
+    if (const pid_t maker = ::fork(); maker == 0) {
+        std::string video(10 * 1024 * 1024, '\0');
+        for (std::size_t i = 0; i < video.size(); ++i)
+            video[i] = static_cast<char>(i * 2654435761u >> 11);
+        WriteFile(dir / "video.bin", video);
+        WriteFile(dir / "big.srt", subvane::bench::AsSrt(subvane::bench::MakeCues(20000)));
+        std::_Exit(0);
+    } else if (maker < 0 || WaitForExit(maker) != 0) {
+        return 2;
+    }
+    const std::uintmax_t srtBytes = std::filesystem::file_size(dir / "big.srt");
     const std::string videoPath = (dir / "video.bin").string(), big = (dir / "big.srt").string();
 
     TCommand hash{"subvane hash video.bin (10 MiB)", {SUBVANE_CLI, "hash", videoPath}};
@@ -111,7 +122,8 @@ int main(int argc, char** argv) {
             if (command->available)
                 RunOnce(*command);
 
-    std::printf("%d runs each, alternating; big.srt: %zu bytes, 20000 cues\n", runs, srt.size());
+    std::printf("%d runs each, alternating; big.srt: %zu bytes, 20000 cues\n", runs,
+                static_cast<std::size_t>(srtBytes));
     Show(hash);
     Show(md5sum);
     Compare(hash, md5sum, 1.15);
@@ -120,7 +132,8 @@ int main(int argc, char** argv) {
         Show(ffmpeg);
     Compare(convert, ffmpeg, 0.2);
     Show(help);
-    std::printf("  target under 8 ms: %s\n", Median(help.ms) < 8 ? "met" : "MISSED");
+    std::printf("  target under 8 ms: %s; CPU %.2f ms\n", Median(help.ms) < 8 ? "met" : "MISSED",
+                Median(help.cpuMs));
     std::filesystem::remove_all(dir);
     return 0;
 }
