@@ -110,8 +110,11 @@ TEST_F(ApiExchange, AStopAskedForEndsTheWaitAndTheAttempts) {
 }
 
 TEST_F(ApiExchange, CompressedAnswersReadTheSame) {
-    for (const auto& [encoding, windowBits] : {std::pair{"gzip", 31}, {"deflate", 15}}) {
-        SCOPED_TRACE(encoding);
+    for (const auto& [name, bits] : {std::pair{"gzip", 31}, {"deflate", 15}}) {
+        SCOPED_TRACE(name);
+        // Plain copies: clang 14 cannot capture structured bindings.
+        const char* encoding = name;
+        const int windowBits = bits;
         ApiTestServer server([&](const CapturedRequest&, int, httplib::Response& res) {
             res.set_header("Content-Encoding", encoding);
             res.set_content(test::Compress(kUserAnswer, windowBits), test::kPlainAnswerType);
