@@ -8,7 +8,7 @@ namespace subvane::devserver {
 const char* const kUsage =
     "Użycie: subvane-devserver [--port N] [--catalogue KATALOG] [--state KATALOG] [--log PLIK]\n"
     "                          [--newest-version WERSJA] [--fail-first N] [--fail-kind drop|500]\n"
-    "                          [--delay-ms D] [--gzip]\n"
+    "                          [--delay-ms D] [--gzip] [--game-fault drop|404] [--game-delay-ms D]\n"
     "       subvane-devserver --state KATALOG --add-account NICK   (hasło: jeden wiersz na wejściu)\n"
     "\n"
     "Lokalny zastępca serwisu napisów: słucha tylko na 127.0.0.1; --port 0 wybiera wolny port i\n"
@@ -64,6 +64,16 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
             options.faults.delayMs = ParseNumber(option, value(), kMaxDelayMs);
         else if (option == "--gzip")
             options.faults.gzip = true;
+        else if (option == "--game-fault") {
+            const std::string& kind = value();
+            if (kind == "drop")
+                options.faults.gameFault = TGameFault::Drop;
+            else if (kind == "404")
+                options.faults.gameFault = TGameFault::NotFound;
+            else
+                throw std::invalid_argument("--game-fault przyjmuje drop albo 404, a nie \"" + kind + "\"");
+        } else if (option == "--game-delay-ms")
+            options.faults.gameDelayMs = ParseNumber(option, value(), kMaxDelayMs);
         else
             throw std::invalid_argument("nieznana opcja \"" + option + "\"");
     }

@@ -12,12 +12,21 @@ enum class TFailKind {
     Http500, // HTTP status 500 with a short page
 };
 
+// How every bonus-game download fails when a test asks for it.
+enum class TGameFault {
+    None,
+    Drop,     // the headers and half the file, then the connection is closed
+    NotFound, // HTTP status 404
+};
+
 // Faults a test can ask for, to see how the program copes with a bad service.
 struct TFaults {
     int failFirst = 0; // the first N API requests fail
     TFailKind failKind = TFailKind::Drop;
     int delayMs = 0;   // every answer waits this long before it goes out
     bool gzip = false; // every answer is sent gzip-compressed
+    TGameFault gameFault = TGameFault::None;
+    int gameDelayMs = 0; // a game file goes out in blocks this long apart
 };
 
 // The port the program's default settings talk to ("adres_api").

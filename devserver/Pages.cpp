@@ -25,17 +25,23 @@ TReply WebPage(const std::string& path, const std::string& rawQuery, const TQuer
     return {200, kHtml, Page("Subvane: " + path, body)};
 }
 
-TReply GameFile(const TQueryParams& query) {
+TReply GameFile(const TQueryParams& query, const TFaults& faults) {
     std::string name = QueryValue(query, "gamename");
     for (const char* game : kGames) {
-        if (name != game)
+        if (name != game || faults.gameFault == TGameFault::NotFound)
             continue;
         std::string bytes = "Subvane: plik testowy gry \"" + name + "\" (to nie jest instalator).\n";
         const std::string filler = "0123456789abcdefghijklmnopqrstuvwxyz\n";
         while (bytes.size() < kGameFileBytes)
             bytes += filler;
         bytes.resize(kGameFileBytes);
-        return {200, "application/octet-stream", std::move(bytes)};
+        TReply reply{200, "application/octet-stream", std::move(bytes)};
+        if (faults.gameFault == TGameFault::Drop) {
+            reply.drop = true;
+            reply.fault = "drop";
+        }
+        reply.blockDelayMs = faults.gameDelayMs;
+        return reply;
     }
     return NotFound("/install-bonus/get.php");
 }

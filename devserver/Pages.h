@@ -11,8 +11,9 @@ namespace subvane::devserver {
 // asked, so a test or a person sees which page and parameters the program opened.
 TReply WebPage(const std::string& path, const std::string& rawQuery, const TQueryParams& query);
 
-// "/install-bonus/get.php?gamename=NAME": a small test file for each of the two bonus games.
-TReply GameFile(const TQueryParams& query);
+// "/install-bonus/get.php?gamename=NAME": a small test file for each of the two bonus games, sent
+// slowly, broken off half-way or refused as the faults ask.
+TReply GameFile(const TQueryParams& query, const TFaults& faults);
 
 TReply NotFound(const std::string& path);
 

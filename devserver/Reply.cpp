@@ -1,5 +1,6 @@
 #include "Reply.h"
 
+#include <algorithm>
 #include <chrono>
 #include <httplib.h>
 #include <memory>
@@ -8,6 +9,13 @@
 #include <zlib.h>
 
 namespace subvane::devserver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kNap = std::chrono::milliseconds(20);
+
+} // namespace
 
 std::string Gzip(const std::string& bytes) {
     z_stream z{};
@@ -50,12 +58,23 @@ void TFaultPlan::Send(TReply reply, httplib::Response& response) const {
     // stop half way.
     auto body = std::make_shared<std::string>(std::move(reply.body));
     std::size_t sendable = reply.drop ? body->size() / 2 : body->size();
+    const auto pause = std::chrono::milliseconds(reply.blockDelayMs);
+    const std::size_t block = reply.blockDelayMs > 0 ? kPacedBlockBytes : body->size();
+    auto nextBlock = std::make_shared<Clock::time_point>(Clock::now()); // the first block at once
     response.set_content_provider(
         body->size(), reply.contentType,
-        [body, sendable](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        [body, sendable, pause, block, nextBlock](std::size_t offset, std::size_t length,
+                                                  httplib::DataSink& sink) {
             if (offset >= sendable)
                 return false; // ends the connection in the middle of the answer
-            sink.write(body->data() + offset, std::min(length, sendable - offset));
+            auto now = Clock::now();
+            if (now < *nextBlock) {
+                // Short naps: the server looks for its stop between two calls.
+                std::this_thread::sleep_for(std::min<Clock::duration>(*nextBlock - now, kNap));
+                return true;
+            }
+            sink.write(body->data() + offset, std::min({length, sendable - offset, block}));
+            *nextBlock = now + pause;
             return true;
         });
 }

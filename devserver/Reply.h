@@ -16,9 +16,12 @@ struct TReply {
     int status = 200;
     std::string contentType;
     std::string body;
-    std::string fault; // empty, or which fault this answer carries (for the log)
-    bool drop = false; // send the headers and half the body, then close the connection
+    std::string fault;    // empty, or which fault this answer carries (for the log)
+    bool drop = false;    // send the headers and half the body, then close the connection
+    int blockDelayMs = 0; // send the body in blocks of kPacedBlockBytes, this long apart
 };
+
+inline constexpr std::size_t kPacedBlockBytes = 16 * 1024;
 
 // Applies the faults a test asked for to the answers.
 class TFaultPlan {

@@ -115,10 +115,10 @@ struct TDevServer::Impl {
                             movie && !movie->cover.empty() ? TReply{200, "image/jpeg", movie->cover}
                                                            : NotFound(request.path));
                  });
-        http.Get("/install-bonus/get.php",
-                 [this](const httplib::Request& request, httplib::Response& response) {
-                     Finish(request, response, GameFile(ParseQuery(RawQuery(request.target))));
-                 });
+        http.Get(
+            "/install-bonus/get.php", [this](const httplib::Request& request, httplib::Response& response) {
+                Finish(request, response, GameFile(ParseQuery(RawQuery(request.target)), options.faults));
+            });
         http.Get("/index.php|/porady(/.*)?",
                  [this](const httplib::Request& request, httplib::Response& response) {
                      std::string query = RawQuery(request.target);

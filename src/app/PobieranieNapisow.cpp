@@ -197,7 +197,7 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
     ui_.Zakonczono(task, savedPath.value_or(std::string()));
     if (!savedPath)
         return;
-    PowiadomOWyniku(task, !savedPath->empty());
+    PowiadomOWyniku(task, *savedPath);
     OtworzStrony(task);
 }
 
@@ -226,15 +226,16 @@ std::optional<std::string> TPobieranieNapisow::ZapiszWynik(TPobierzNapisyTask& t
 }
 
 // Reports the outcome of a video's download the way it was asked for.
-void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, bool saved) {
-    if (task.DownloadMode != DlFromFile || (task.Pobrano && !saved))
+void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, const std::string& savedPath) {
+    if (task.DownloadMode != DlFromFile || (task.Pobrano && savedPath.empty()))
         return;
     const TApiSubvane& api = *task.api;
     const std::string outcome = task.Pobrano ? kPobranoNapisy : kNieZnalezionoNapisow;
     switch (task.NotifyMode.Mode) {
     case NotifyByWindowBalloon:
-        ui_.DodajWynik(std::make_shared<TWynikPoszukiwan>(TWynikPoszukiwan{
-                           task.Pobrano, task.SubtitlesLang, api.subtitles, task.PlikVideo, api.movie}),
+        ui_.DodajWynik(std::make_shared<TWynikPoszukiwan>(TWynikPoszukiwan{task.Pobrano, task.SubtitlesLang,
+                                                                           api.subtitles, task.PlikVideo,
+                                                                           api.movie, savedPath}),
                        api.banner);
         break;
     case NotifyAnotherProcess:

@@ -74,7 +74,7 @@ public:
 private:
     void TaskDone(TPoolTask& sender);
     std::optional<std::string> ZapiszWynik(TPobierzNapisyTask& task);
-    void PowiadomOWyniku(const TPobierzNapisyTask& task, bool saved);
+    void PowiadomOWyniku(const TPobierzNapisyTask& task, const std::string& savedPath);
     void OtworzStrony(const TPobierzNapisyTask& task);
     void TasksStatus(float progress);
     std::string Cel(const TPobierzNapisyTask& task, bool onCd);

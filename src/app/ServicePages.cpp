@@ -35,4 +35,12 @@ std::string StronaWyszukiwania(const std::string& fileName, const std::string& h
     return ServicePageUrl("index.php", {{"dz", "20"}, {"search", fileName}, {"id", hash}});
 }
 
+std::string StronaFilmu(const std::string& hash) {
+    return ServicePageUrl("index.php", {{"dz", "26"}, {"film", hash}});
+}
+
+std::string StronaTlumacza(const std::string& nick, const std::string& hash) {
+    return ServicePageUrl("index.php", {{"dz", "30"}, {"nick", nick}, {"id", hash}});
+}
+
 } // namespace subvane

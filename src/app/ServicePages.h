@@ -18,5 +18,7 @@ std::string StronaOpisu(const std::string& hash, const std::string& fileName);  
 std::string StronaKomentarzy(const std::string& hash, const std::string& fileNameNoExt); // comments
 std::string StronaPowiadomienia(const std::string& fileName, const std::string& hash);   // notification
 std::string StronaWyszukiwania(const std::string& fileName, const std::string& hash);    // search
+std::string StronaFilmu(const std::string& hash);                                        // the movie
+std::string StronaTlumacza(const std::string& nick, const std::string& hash);            // an author
 
 } // namespace subvane

@@ -17,6 +17,7 @@ struct TWynikPoszukiwan {
     std::shared_ptr<TNapisy> napisy;
     std::shared_ptr<TMediaInfo> video_file;
     std::shared_ptr<TsvMovie> film;
+    std::string plik_napisow; // the subtitle file written for this result (the format arrows replace it)
 };
 
 } // namespace subvane

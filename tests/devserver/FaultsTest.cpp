@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <httplib.h>
 
 namespace subvane::test {
@@ -75,6 +76,38 @@ TEST(DevServerFaults, GzipAnswersReadTheSame) {
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->get_header_value("Content-Encoding"), "gzip");
     EXPECT_EQ(raw->body.substr(0, 2), "\x1F\x8B");
+}
+
+TEST(DevServerFaults, GameDownloadsFailOrCrawlAsAsked) {
+    const std::string game = "/install-bonus/get.php?gamename=Cradle%20of%20Rome";
+    {
+        TDevServerProcess server({"--game-fault", "404"});
+        EXPECT_EQ(HttpGet(server.Url(game)).status, 404);
+        EXPECT_TRUE(Post(server, kUpdateRequest).Ok()); // the API is not affected
+    }
+    {
+        TDevServerProcess server({"--game-fault", "drop"});
+        THttpAnswer dropped = HttpGet(server.Url(game));
+        EXPECT_FALSE(dropped.error.empty());
+        EXPECT_EQ(LogEntries(server)[0]["fault"].text, "drop");
+    }
+    {
+        // 16 KiB blocks with a pause between two: the whole file cannot come sooner than 15 pauses.
+        TDevServerProcess server({"--game-delay-ms", "20"});
+        auto start = std::chrono::steady_clock::now();
+        THttpAnswer slow = HttpGet(server.Url(game));
+        ASSERT_TRUE(slow.Ok()) << slow.error;
+        EXPECT_EQ(slow.body.size(), 256u * 1024);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15 * 20));
+    }
+    {
+        // A client that gives up during a pause does not hold the server when it is stopped.
+        TDevServerProcess server({"--game-delay-ms", "60000"});
+        THttpAnswer cancelled =
+            HttpGet(server.Url(game), {}, [](std::uint64_t, std::uint64_t total) { return total == 0; });
+        EXPECT_FALSE(cancelled.error.empty());
+        EXPECT_EQ(server.Stop(), 0);
+    }
 }
 
 } // namespace

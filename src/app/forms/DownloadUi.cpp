@@ -7,6 +7,7 @@
 #include "platform/forms/SaveDialog.h"
 #include "settings/Settings.h"
 #include "ui/MovieFileSearch.h"
+#include "ui/forms/BaloonFrm.h"
 
 #include <filesystem>
 
@@ -53,8 +54,12 @@ void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
     });
 }
 
-void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner>) {
-    wyniki_.push_back(wynik);
+void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
+    if (baloon_)
+        baloon_->DodajWynik(wynik, std::move(banner));
+    if (tray_.Available())
+        return;
+    // Without a notification area the balloon may go unseen: the outcome is also told as a notification.
     const auto name =
         QString::fromStdString(std::filesystem::path(wynik->video_file->FileName()).filename().string());
     tray_.ShowMessage(QStringLiteral("Subvane"),
@@ -62,6 +67,11 @@ void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::share
                                              : QStringLiteral("Nie znaleziono napisów: ")) +
                           name,
                       10000);
+}
+
+void TDownloadUi::BaloonFrmSend2Top() {
+    if (baloon_)
+        baloon_->Send2Top();
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {

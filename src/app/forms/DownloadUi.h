@@ -11,18 +11,19 @@
 
 namespace subvane::forms {
 
+class TBaloonFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
-// front of everything, the save dialog, the tray icon. Until the result balloon exists, results are
-// kept in a list and announced in a tray message.
+// front of everything, the save dialog, the tray icon, results in the result balloon (and, on a
+// desktop without a notification area, also as a desktop notification).
 class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
     ~TDownloadUi() override;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
-    const std::vector<std::shared_ptr<TWynikPoszukiwan>>& WynikiPoszukiwan() const { return wyniki_; }
+    void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
@@ -34,7 +35,7 @@ public:
     void OtworzStrone(const std::string& url) override;
     void AnimacjaPobierania(bool on) override;
     void PodpowiedzIkony(const std::string& hint) override;
-    void BaloonFrmSend2Top() override {}
+    void BaloonFrmSend2Top() override;
     void WlaczNaWierzchTimer() override {}
     void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
 
@@ -42,7 +43,7 @@ private:
     TTrayIcon& tray_;
     TDesktop& desktop_;
     TPobieranieNapisow* flow_ = nullptr;
-    std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
+    TBaloonFrm* baloon_ = nullptr;
     // Folder scans run beside the main thread, one after another, and hand each video over to it.
     std::jthread scan_; // the latest; it joins the one before it
     std::stop_source scans_;

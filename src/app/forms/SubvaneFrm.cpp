@@ -44,6 +44,14 @@ TSubvaneFrm::TSubvaneFrm() {
         });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
+    baloonFrm_ = new TBaloonFrm(*this, desktop_);
+    downloadUi_->SetBaloon(baloonFrm_);
+    // The balloon's help goes into the tray menu just before the login entry (or the exit at the end).
+    QAction* before = menu_->findChild<QAction*>(QStringLiteral("Zaloguj1"));
+    if (!before)
+        before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
+    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
+    connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -75,6 +83,8 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
+    downloadUi_->SetBaloon(nullptr);
+    delete baloonFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -105,7 +115,8 @@ QMenu* TSubvaneFrm::CreateMenu() {
             PokazParametryTech(file);
     });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz);
+    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
+        ->setObjectName(QStringLiteral("Zakocz1"));
     return menu;
 }
 
@@ -180,6 +191,18 @@ void TSubvaneFrm::PokazOpis(TOpisOpenMode mode, const std::string& filePath, con
         }
     }
     desktop_.OpenUrl(StronaOpisu(hash, std::filesystem::path(filePath).filename().string()));
+}
+
+void TSubvaneFrm::PokazOpisPoHashu(const std::string& path, const std::string& hash) {
+    PokazOpis(TOpisOpenMode::OpenFromHash, path, hash);
+}
+
+void TSubvaneFrm::PobierzNapisyUpuszczone(const std::string& path) {
+    try {
+        flow_->PobierzNapisy(path, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
+    } catch (const std::exception& e) {
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+    }
 }
 
 void TSubvaneFrm::PokazParametryTech(const std::string& filePath) {

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/NotifyMode.h"
 #include "platform/forms/FileManager.h"
+#include "ui/forms/BaloonFrm.h"
 
 #include <QObject>
 
@@ -31,7 +32,7 @@ enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
 
 // The program's main window. It is never visible: it owns the tray icon and its menu, the download
 // flow, receives the command lines of later starts, and holds the other windows.
-class TSubvaneFrm : public QObject {
+class TSubvaneFrm : public QObject, public TBaloonHost {
     Q_OBJECT
 public:
     TSubvaneFrm();
@@ -53,6 +54,14 @@ public:
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
+    TBaloonFrm& BaloonFrm() { return *baloonFrm_; }
+    QMenu* Menu() { return menu_; }
+
+    // TBaloonHost
+    void PokazOpisPoHashu(const std::string& path, const std::string& hash) override;
+    void PobierzNapisyUpuszczone(const std::string& path) override;
+    QMenu* MenuZasobnika() override { return menu_; }
+    void ZakonczProgram() override { Zakoncz(); }
 
 private:
     QMenu* CreateMenu();
@@ -69,6 +78,7 @@ private:
     TKolejkaFrm* kolejkaFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TBaloonFrm* baloonFrm_;
     TWindowEndpoint* endpoint_;
 };
 

@@ -25,6 +25,10 @@ int main(int argc, char** argv) try {
         return 0;
     }
 
+    // The result balloon places itself above the notification area; under Wayland a window cannot,
+    // so the X11 platform is preferred where the session offers one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Subvane"));
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
+#include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -13,11 +14,7 @@
 namespace subvane::forms {
 namespace {
 
-struct RecordingDesktop : TDesktop {
-    std::vector<std::string> urls, shown;
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
-    void ShowInFileManager(const std::string& path) override { shown.push_back(path); }
-};
+using test::RecordingDesktop;
 
 class KolejkaFrmTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
+#include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,7 @@
 namespace subvane::forms {
 namespace {
 
-struct RecordingDesktop : TDesktop {
-    std::vector<std::string> urls;
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
-    void ShowInFileManager(const std::string&) override {}
-};
+using test::RecordingDesktop;
 
 TEST(MediaLibraryMissing, StartSaysSoAndOffersTheDownloadPage) {
     ASSERT_FALSE(TMediaInfo::LibraryAvailable());

@@ -6,8 +6,11 @@
 #include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "ui/forms/BaloonFrm.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,6 +53,20 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
     EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
     EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+}
+
+TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
+    TSubvaneFrm frm;
+    const QList<QAction*> items = frm.Menu()->actions();
+    qsizetype help = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->menu() == frm.BaloonFrm().HelpPopupMenu)
+            help = i;
+    ASSERT_GE(help, 0);
+    EXPECT_EQ(items[help]->text(), QStringLiteral("Pomoc"));
+    EXPECT_EQ(items[help + 1]->text(), QStringLiteral("Zakończ")); // the login entry will stand between
+    frm.BaloonFrm().PrzelaczWidocznosc();
+    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
 }
 
 // Runs the connection test and waits for its end; returns what it reported.

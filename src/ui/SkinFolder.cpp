@@ -1,0 +1,76 @@
+#include "ui/SkinFolder.h"
+
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace subvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path UserSkins() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return fs::path(xdg) / "subvane" / "skins";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "subvane" / "skins";
+    return {};
+}
+
+// The folder of skin `name`: in the first skin folder that has it, else where the program's would be.
+fs::path FolderOf(const std::string& name) {
+    const auto folders = SkinFolders();
+    std::error_code ec;
+    for (const auto& folder : folders)
+        if (fs::is_directory(folder / name, ec))
+            return folder / name;
+    return folders.back() / name;
+}
+
+} // namespace
+
+std::vector<fs::path> SkinFolders() {
+    std::vector<fs::path> folders;
+    if (fs::path user = UserSkins(); !user.empty())
+        folders.push_back(user);
+    folders.push_back(ProgramDataFolder() / "skins");
+    return folders;
+}
+
+std::vector<std::string> ListaSkorek() {
+    std::set<std::string> names;
+    for (const auto& folder : SkinFolders()) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (std::error_code dirEc;
+                it->is_directory(dirEc) && SkinNameAllowed(it->path().filename().string()))
+                names.insert(it->path().filename().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+bool SkinNameAllowed(std::string_view name) {
+    return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+TSkinFolder::TSkinFolder() : ini_(std::make_unique<TProfileFile>(fs::path())) {}
+
+bool TSkinFolder::LoadSkin(const std::string& name) {
+    if (name == skinName_)
+        return false;
+    const std::string missing = "Skórka \"" + name + "\" nie istnieje!";
+    if (!SkinNameAllowed(name))
+        throw ESkinError(missing);
+    skinName_ = name;
+    skinPath_ = FolderOf(name);
+    ini_ = std::make_unique<TProfileFile>(skinPath_ / "skin_settings.ini");
+    std::error_code ec;
+    if (!fs::is_directory(skinPath_, ec))
+        throw ESkinError(missing);
+    return true;
+}
+
+} // namespace subvane

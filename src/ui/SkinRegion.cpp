@@ -1,0 +1,46 @@
+#include "ui/SkinRegion.h"
+
+namespace subvane {
+
+TRegionBuilder::TRegionBuilder(int width, std::uint32_t transparent)
+    : width_(width),
+      transparentRgb_((transparent & 0xFF) << 16 | (transparent & 0xFF00) | (transparent >> 16 & 0xFF)) {}
+
+void TRegionBuilder::AddRow(const std::uint32_t* pixels) {
+    runs_.clear();
+    for (int x = 0; x < width_;) {
+        while (x < width_ && (pixels[x] & 0xFFFFFF) == transparentRgb_)
+            ++x;
+        if (x == width_)
+            break;
+        const int x1 = x;
+        while (x < width_ && (pixels[x] & 0xFFFFFF) != transparentRgb_)
+            ++x;
+        runs_.push_back(x1);
+        runs_.push_back(x);
+    }
+    bool same = !open_.empty() && open_.size() * 2 == runs_.size();
+    for (std::size_t i = 0; same && i < open_.size(); ++i)
+        same = open_[i].left == runs_[2 * i] && open_[i].right == runs_[2 * i + 1];
+    if (same) {
+        for (auto& r : open_)
+            r.bottom = row_ + 1;
+    } else {
+        CloseBand();
+        for (std::size_t i = 0; i < runs_.size(); i += 2)
+            open_.push_back({runs_[i], row_, runs_[i + 1], row_ + 1});
+    }
+    ++row_;
+}
+
+void TRegionBuilder::CloseBand() {
+    done_.insert(done_.end(), open_.begin(), open_.end());
+    open_.clear();
+}
+
+std::vector<TRegionRect> TRegionBuilder::Finish() {
+    CloseBand();
+    return std::move(done_);
+}
+
+} // namespace subvane

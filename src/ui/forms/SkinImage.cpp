@@ -1,0 +1,81 @@
+#include "ui/forms/SkinImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace subvane::forms {
+
+TSkinImage::TSkinImage(QWidget* parent, TFit fit) : QLabel(parent), fit_(fit) {}
+
+void TSkinImage::SetFit(TFit fit) {
+    fit_ = fit;
+    if (fit_ == TFit::AutoSize && !picture_.isNull())
+        resize(picture_.size());
+    update();
+}
+
+void TSkinImage::SetPicture(const QPixmap& picture) {
+    if (picture.isNull())
+        return;
+    picture_ = picture;
+    if (fit_ == TFit::AutoSize)
+        resize(picture_.size());
+    update();
+}
+
+void TSkinImage::SetHint(const std::string& hint) {
+    setToolTip(QString::fromStdString(hint));
+}
+
+void TSkinImage::paintEvent(QPaintEvent*) {
+    if (picture_.isNull())
+        return;
+    QPainter p(this);
+    if (fit_ == TFit::Stretch) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), picture_);
+    } else {
+        p.drawPixmap(0, 0, picture_);
+    }
+}
+
+void TSkinImage::enterEvent(QEnterEvent*) {
+    emit Entered();
+}
+void TSkinImage::leaveEvent(QEvent*) {
+    emit Left();
+}
+void TSkinImage::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit Pressed();
+}
+void TSkinImage::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    emit Released();
+    if (rect().contains(event->position().toPoint()))
+        emit Clicked();
+}
+void TSkinImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
+}
+
+TSkinLabel::TSkinLabel(QWidget* parent) : QLabel(parent) {}
+
+void TSkinLabel::enterEvent(QEnterEvent*) {
+    emit Entered();
+}
+void TSkinLabel::leaveEvent(QEvent*) {
+    emit Left();
+}
+void TSkinLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Clicked();
+}
+void TSkinLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
+}
+
+} // namespace subvane::forms
