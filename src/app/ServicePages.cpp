@@ -43,4 +43,10 @@ std::string StronaTlumacza(const std::string& nick, const std::string& hash) {
     return ServicePageUrl("index.php", {{"dz", "30"}, {"nick", nick}, {"id", hash}});
 }
 
+std::string StronaPobieraniaProgramu(const std::string& reason) {
+    if (reason.empty())
+        return ServicePageUrl("index.php", {{"dz", "2"}});
+    return ServicePageUrl("index.php", {{"dz", "2"}, {"reason", reason}});
+}
+
 } // namespace subvane

@@ -20,5 +20,7 @@ std::string StronaPowiadomienia(const std::string& fileName, const std::string& 
 std::string StronaWyszukiwania(const std::string& fileName, const std::string& hash);    // search
 std::string StronaFilmu(const std::string& hash);                                        // the movie
 std::string StronaTlumacza(const std::string& nick, const std::string& hash);            // an author
+// The program's download page; `reason` (may be empty) tells the service why it was opened.
+std::string StronaPobieraniaProgramu(const std::string& reason);
 
 } // namespace subvane

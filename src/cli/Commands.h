@@ -16,6 +16,9 @@ int Answer(const Args& args);
 int Convert(const Args& args);
 int Analyze(const Args& args);
 int UpdateCheck(const Args& args);
+int Upload(const Args& args);
+int Integration(const Args& args);
+int Correct(const Args& args);
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

@@ -34,8 +34,18 @@ constexpr Command kCommands[] = {
      "[--fps N] [--out BASE] [--overwrite]",
      "zapisuje napisy w innym formacie i kodowaniu; wypisuje ścieżkę zapisanego pliku", Convert},
     {"analyze", "analyze FILE [--fps N]", "format, długość, język, autor i wulgarność napisów", Analyze},
+    {"upload", "upload DIR... [--yes]",
+     "szuka napisów do wysłania na serwer (plik, autor, format, język, stan); z --yes wysyła gotowe; 0 gdy "
+     "wysłano wszystkie, 1 gdy nie wszystkie, 2 przy błędach",
+     Upload},
     {"update-check", "update-check", "czy serwis ma nowszą wersję programu (ustawienie serwer/adres_api)",
      UpdateCheck},
+    {"correct", "correct FILM NAPISY --comment OPIS",
+     "wysyła poprawione napisy do filmu z zapisanym loginem; 1 gdy serwis ich nie przyjął", Correct},
+    {"integration", "integration",
+     "czy menedżer plików oferuje \"Znajdź i dopasuj napisy\" dla każdego rozszerzenia filmów (rozszerzenie, "
+     "status, domyślny program); 1 gdy brakuje pozycji",
+     Integration},
 };
 
 void PrintHelp(std::ostream& out) {

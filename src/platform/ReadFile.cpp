@@ -53,4 +53,12 @@ std::string ReadFileBounded(const std::filesystem::path& path, std::size_t maxBy
     return bytes;
 }
 
+std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, std::size_t maxBytes) {
+    try {
+        return ReadFileBounded(path, maxBytes);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace subvane

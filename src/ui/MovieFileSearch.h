@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ScanThread.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace subvane {
 
@@ -13,9 +16,34 @@ bool FilmDoPobrania(const std::string& videoPath, bool allVideos);
 
 // Scans the folder and its subfolders for videos (the program's video extensions) and calls `found`
 // for each one that qualifies, in the order they are found. `stop`, when given, ends the scan at the
-// next folder.
+// next folder; `folderEntered`, when given, is told each folder as the scan enters it.
 void SzukajFilmow(const std::string& folder, bool allVideos,
                   const std::function<void(const std::string&)>& found,
-                  const std::atomic<bool>* stop = nullptr);
+                  const std::atomic<bool>* stop = nullptr,
+                  const std::function<void(const std::string&)>& folderEntered = {});
+
+// The scan of the movie-file searcher: every video of the folders that qualifies is handed to the
+// main thread in the order found, with the number found so far; the folder being scanned too, when it
+// changes. Terminate ends the scan when it next enters a folder; OnTerminate runs in any case.
+class TThreadSearchMovieFiles {
+public:
+    struct TEvents {
+        std::function<void(const std::string& folder)> OnFolder;
+        std::function<void(const std::string& path, int IloscZnalezionych)> OnFound;
+        std::function<void()> OnTerminate;
+    };
+
+    TThreadSearchMovieFiles(std::vector<std::string> Dirs, bool allVideos, TEvents events);
+    void Terminate() { FTerminated = true; }
+
+private:
+    void Execute(TScanThread& thread);
+
+    const std::vector<std::string> Dirs;
+    const bool allVideos_;
+    const TEvents events_;
+    std::atomic<bool> FTerminated{false};
+    TScanThread thread_; // last: it starts at once
+};
 
 } // namespace subvane

@@ -20,6 +20,8 @@ TEST(ServicePages, QueryValuesCannotChangeThePageAsked) {
               "https://www.subvane.example/index.php?dz=16&film=x.avi&id=h");
     EXPECT_EQ(StronaKomentarzy("h", "100%"),
               "https://www.subvane.example/index.php?www=komentarze.php3&id=h&film=100%25");
+    EXPECT_EQ(StronaPobieraniaProgramu("reg"), "https://www.subvane.example/index.php?dz=2&reason=reg");
+    EXPECT_EQ(StronaPobieraniaProgramu({}), "https://www.subvane.example/index.php?dz=2");
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // TApiSubvane against subvane-devserver, whose answers come from templates of its own: downloads of the
 // sample videos' subtitles, an upload it unpacks, and what its request log shows was sent.
-#include "platform/CodePage.h"
-#include "platform/WideText.h"
 #include "platform/XmlDocument.h"
 #include "service/ApiSubvane.h"
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
+#include "support/ScrambledPassword.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -98,18 +97,7 @@ TEST_F(ApiDevServer, AFileWithoutSubtitlesGetsNone) {
     EXPECT_TRUE(api.movie->wczytano);
 }
 
-// The password as the program stores and sends it: each character XOR the mask, the code page's bytes,
-// Base64 with a line break after every 76 characters.
-std::string Scrambled(const std::string& password) {
-    std::wstring wide = Utf8ToWide(password);
-    for (auto& c : wide)
-        c ^= static_cast<wchar_t>(ustawienia::maska_hasla.def);
-    const std::string base64 = EncodeBase64(FromUtf8(WideToUtf8(wide), ustawienia::strona_kodowa.def));
-    std::string lines;
-    for (std::size_t i = 0; i < base64.size(); i += 76)
-        lines += base64.substr(i, 76) + (base64.size() - i >= 76 ? "\r\n" : "");
-    return lines;
-}
+using test::Scrambled;
 
 TEST_F(ApiDevServer, AnUploadArrivesByteForByte) {
     ASSERT_EQ(test::RunWithInput(

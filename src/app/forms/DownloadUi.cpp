@@ -1,25 +1,16 @@
 #include "app/forms/DownloadUi.h"
 
 #include "app/forms/TrayIcon.h"
-#include "platform/LeftThreads.h"
-#include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
-#include "settings/Settings.h"
-#include "ui/MovieFileSearch.h"
 #include "ui/forms/BaloonFrm.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <filesystem>
 
 namespace subvane::forms {
 
 TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop) : tray_(tray), desktop_(desktop) {}
-
-TDownloadUi::~TDownloadUi() {
-    *alive_ = false; // videos the scans already handed over are dropped
-    scans_.request_stop();
-    LeaveThread(std::move(scan_));
-}
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
     ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);
@@ -34,24 +25,8 @@ std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) {
 }
 
 void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
-    const bool all = Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu);
-    // One scan at a time: a new scan waits for the one before it on its own thread, never here.
-    scan_ = std::jthread([this, folder, lang, all, alive = alive_, stop = scans_.get_token(),
-                          previous = std::move(scan_)]() mutable {
-        if (previous.joinable())
-            previous.join();
-        std::atomic<bool> stopped = stop.stop_requested();
-        std::stop_callback onStop(stop, [&] { stopped = true; });
-        SzukajFilmow(
-            folder, all,
-            [&](const std::string& video) {
-                MainThread::Queue([this, video, lang, alive] {
-                    if (*alive && flow_)
-                        flow_->PobierzNapisy(video, lang, tSubNotifyMode{}, DlFromFile);
-                });
-            },
-            &stopped);
-    });
+    if (movieFileSearcher_)
+        movieFileSearcher_->Szukaj(folder, lang);
 }
 
 void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {

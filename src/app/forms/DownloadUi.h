@@ -3,15 +3,12 @@
 #include "app/PobieranieNapisow.h"
 #include "platform/Desktop.h"
 
-#include <atomic>
 #include <memory>
-#include <stop_token>
-#include <thread>
-#include <vector>
 
 namespace subvane::forms {
 
 class TBaloonFrm;
+class TMovieFileSearcherFrm;
 class TTrayIcon;
 
 // The download flow's questions and reports as the desktop program shows them: message boxes in
@@ -20,10 +17,10 @@ class TTrayIcon;
 class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop);
-    ~TDownloadUi() override;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
     void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
+    void SetMovieFileSearcher(TMovieFileSearcherFrm* searcher) { movieFileSearcher_ = searcher; }
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
@@ -44,10 +41,7 @@ private:
     TDesktop& desktop_;
     TPobieranieNapisow* flow_ = nullptr;
     TBaloonFrm* baloon_ = nullptr;
-    // Folder scans run beside the main thread, one after another, and hand each video over to it.
-    std::jthread scan_; // the latest; it joins the one before it
-    std::stop_source scans_;
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    TMovieFileSearcherFrm* movieFileSearcher_ = nullptr;
 };
 
 } // namespace subvane::forms

@@ -5,17 +5,22 @@
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
+#include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/PoprawkiFrm.h"
 #include "app/forms/TrayIcon.h"
+#include "app/forms/UploadHost.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
+#include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -42,6 +47,10 @@ TSubvaneFrm::TSubvaneFrm() {
         new TKolejkaFrm(KolejkaInifile(), desktop_, [this](const std::string& path, TWindowHandle h) {
             flow_->PobierzNapisy(path, 0, {NotifyMyProcess, h}, DlFromFile); // the queue asks for Polish
         });
+    poprawkiFrm_ = new TPoprawkiFrm([this](QWidget* parent) {
+        std::vector<std::string> chosen = ChooseVideoFiles(false, parent);
+        return chosen.empty() ? std::string() : chosen.front();
+    });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
     baloonFrm_ = new TBaloonFrm(*this, desktop_);
@@ -52,6 +61,17 @@ TSubvaneFrm::TSubvaneFrm() {
         before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
     menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
     connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
+    movieFileSearcherFrm_ = new TMovieFileSearcherFrm([this](const std::string& video, int lang) {
+        try {
+            flow_->PobierzNapisy(video, lang, PokazBalloon, DlFromFile);
+        } catch (const std::exception& e) {
+            ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+        }
+    });
+    downloadUi_->SetMovieFileSearcher(movieFileSearcherFrm_);
+    uploadHost_ = std::make_unique<TUploadHost>(*tray_, desktop_);
+    subtitlesFileSearcherFrm_ = new TSubtitlesFileSearcherFrm(*uploadHost_);
+    checkRegistryFrm_ = new TCheckRegistryFrm(desktop_, StartedForAnotherProgram());
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (dwData == 0)
@@ -72,6 +92,8 @@ TSubvaneFrm::TSubvaneFrm() {
 
 void TSubvaneFrm::TestoweNapisyTimerTimer() {
     TestoweNapisyTimer->stop();
+    if (checkRegistryFrm_->isVisible())
+        return; // one question at a time: the integration check came first
     if (ShowMessage(TMessageKind::Confirmation,
                     "Jest to Twoje pierwsze uruchomienie programu, czy chcesz wykonać test na poprawność "
                     "pobierania napisów?",
@@ -81,10 +103,15 @@ void TSubvaneFrm::TestoweNapisyTimerTimer() {
 
 TSubvaneFrm::~TSubvaneFrm() {
     delete kolejkaFrm_;
+    delete poprawkiFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
     downloadUi_->SetBaloon(nullptr);
     delete baloonFrm_;
+    delete subtitlesFileSearcherFrm_;
+    downloadUi_->SetMovieFileSearcher(nullptr);
+    delete movieFileSearcherFrm_;
+    delete checkRegistryFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
@@ -96,12 +123,20 @@ QMenu* TSubvaneFrm::CreateMenu() {
             flow_->PobierzNapisy(file, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
     });
     menu->setDefaultAction(pobierz);
-    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this, [this] {
-        QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("wybierz katalog:"));
-        if (!folder.isEmpty())
-            downloadUi_->WyszukajFilmyWKatalogu(folder.toStdString(), Setting(ustawienia::jezyk));
-    });
+    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this,
+                    &TSubvaneFrm::PobierzNapisyZKatalogu)
+        ->setObjectName(QStringLiteral("PobierzNapisywskakatalog1"));
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
+    napisy->addAction(QStringLiteral("Dodaj nowe"), this, &TSubvaneFrm::DodajNoweNapisy)
+        ->setObjectName(QStringLiteral("Dodaj2"));
+    napisy
+        ->addAction(QStringLiteral("Dodaj poprawione, lepsze napisy"), this,
+                    [this] {
+                        if (!poprawkiFrm_->isVisible())
+                            poprawkiFrm_->exec();
+                    })
+        ->setObjectName(QStringLiteral("Dodajpoprawione1"));
+    napisy->addSeparator();
     napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
                       [this] { kolejkaFrm_->show(); });
     napisy->addAction(QStringLiteral("Pobierz napisy testowe"), this, [this] { napisyTestoweFrm_->show(); });
@@ -120,17 +155,50 @@ QMenu* TSubvaneFrm::CreateMenu() {
     return menu;
 }
 
+void TSubvaneFrm::PobierzNapisyZKatalogu() {
+    QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("wybierz katalog:"));
+    if (!folder.isEmpty())
+        movieFileSearcherFrm_->Szukaj(folder.toStdString(), Setting(ustawienia::jezyk));
+}
+
+void TSubvaneFrm::DodajNoweNapisy() {
+    std::error_code ec;
+    std::string last = Setting(ustawienia::OstKatalogDodNap);
+    QString folder = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("wybierz katalog:"),
+        std::filesystem::is_directory(last, ec) ? QString::fromStdString(last) : QString());
+    if (folder.isEmpty())
+        return;
+    SetSetting(ustawienia::OstKatalogDodNap, folder.toStdString());
+    subtitlesFileSearcherFrm_->Szukaj(folder.toStdString());
+}
+
 void TSubvaneFrm::Zakoncz() {
     flow_->AnulujWszystkie();
     QApplication::quit();
 }
 
-std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
+std::vector<std::string> TSubvaneFrm::OwnArguments() {
+    std::vector<std::string> own;
+    QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        own.push_back(args[i].toStdString());
+    return own;
+}
+
+bool TSubvaneFrm::StartedForAnotherProgram() {
+    return ParseOwnCommandLine(OwnArguments()).handle.has_value();
+}
+
+std::vector<std::string> TSubvaneFrm::ChooseVideoFiles(bool several, QWidget* parent) {
     // "Filmy|*.avi;..." becomes the dialog's "Filmy (*.avi ...)".
     std::string filter = OpenDialogFilter();
     QString patterns = QString::fromStdString(filter.substr(filter.find('|') + 1)).replace(u';', u' ');
-    QStringList files = QFileDialog::getOpenFileNames(nullptr, QString(), QString(),
-                                                      QStringLiteral("Filmy (%1)").arg(patterns));
+    const QString filmy = QStringLiteral("Filmy (%1)").arg(patterns);
+    QStringList files = several
+                            ? QFileDialog::getOpenFileNames(parent, QString(), QString(), filmy)
+                            : QStringList{QFileDialog::getOpenFileName(parent, QString(), QString(), filmy)};
+    files.removeAll(QString());
     std::vector<std::string> chosen;
     for (const auto& file : files)
         chosen.push_back(file.toStdString());
@@ -140,9 +208,7 @@ std::vector<std::string> TSubvaneFrm::ChooseVideoFiles() {
 void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& params) {
     std::vector<std::string> own;
     if (!params) {
-        QStringList args = QCoreApplication::arguments();
-        for (qsizetype i = 1; i < args.size(); ++i)
-            own.push_back(args[i].toStdString());
+        own = OwnArguments();
         if (own.empty())
             return;
     }
@@ -162,6 +228,10 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
         PokazOpis(TOpisOpenMode::OpenFromFile, line.target, {});
     if (line.videoinfo)
         PokazParametryTech(line.target);
+    if (line.dodaj && !line.target.empty()) {
+        std::error_code ec;
+        subtitlesFileSearcherFrm_->Szukaj(std::filesystem::absolute(line.target, ec).parent_path().string());
+    }
     if (line.hash)
         flow_->PobierzNapisy(HashFromTarget(line.target), Setting(ustawienia::jezyk), PokazBalloon,
                              DlFromHash);
@@ -221,7 +291,7 @@ bool SprawdzBibliotekeMediaInfo(TDesktop& desktop) {
             "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się powtarza konieczna "
             "jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą wersję Subvane?",
             TMessageButtons::YesNo) == TMessageAnswer::Yes)
-        desktop.OpenUrl(ServicePageUrl("index.php", {{"dz", "2"}}));
+        desktop.OpenUrl(StronaPobieraniaProgramu({}));
     return false;
 }
 

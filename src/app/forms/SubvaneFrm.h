@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMenu;
+class QWidget;
 class QTimer;
 
 namespace subvane {
@@ -21,11 +22,16 @@ class TPobieranieNapisow;
 
 namespace subvane::forms {
 
+class TCheckRegistryFrm;
 class TDownloadUi;
 class TFilmInfofrm;
 class TKolejkaFrm;
+class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
+class TPoprawkiFrm;
+class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
+class TUploadHost;
 class TWindowEndpoint;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
@@ -43,6 +49,10 @@ public:
 
     void PokazOpis(TOpisOpenMode mode, const std::string& filePath, const std::string& fileHash);
     void PokazParametryTech(const std::string& filePath);
+    // "Pobierz napisy (wybierz katalog)": a chosen folder goes to the movie-file searcher.
+    void PobierzNapisyZKatalogu();
+    // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
+    void DodajNoweNapisy();
 
     // First run only: 3 s after the start, offers the test download once.
     QTimer* TestoweNapisyTimer;
@@ -51,6 +61,10 @@ public:
     TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
     TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
     TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
+    TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
+    TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
+    TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
+    TPoprawkiFrm& Poprawki() { return *poprawkiFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
@@ -65,7 +79,11 @@ public:
 
 private:
     QMenu* CreateMenu();
-    std::vector<std::string> ChooseVideoFiles();
+    static std::vector<std::string> OwnArguments(); // the process's own, without the program path
+    // Started with -handle=: to report to another program's window.
+    static bool StartedForAnotherProgram();
+    // The open dialog for videos ("Filmy"): one file or several.
+    std::vector<std::string> ChooseVideoFiles(bool several = true, QWidget* parent = nullptr);
     void Komentarz(const std::string& target);
     void Zakoncz();
 
@@ -76,9 +94,14 @@ private:
     std::unique_ptr<TDownloadUi> downloadUi_;
     std::unique_ptr<TPobieranieNapisow> flow_;
     TKolejkaFrm* kolejkaFrm_;
+    TPoprawkiFrm* poprawkiFrm_;
     TFilmInfofrm* filmInfoFrm_;
     TNapisyTestoweFrm* napisyTestoweFrm_;
+    TMovieFileSearcherFrm* movieFileSearcherFrm_;
+    std::unique_ptr<TUploadHost> uploadHost_;
+    TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
     TBaloonFrm* baloonFrm_;
+    TCheckRegistryFrm* checkRegistryFrm_;
     TWindowEndpoint* endpoint_;
 };
 

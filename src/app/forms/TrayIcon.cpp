@@ -14,8 +14,8 @@
 namespace subvane::forms {
 namespace {
 
-// The download animation: the program's icon with a green arrow moving down.
-std::vector<QIcon> DownloadFrames() {
+// The animations: the program's icon with an arrow moving down (downloads, green) or up (uploads, blue).
+std::vector<QIcon> ArrowFrames(bool up) {
     std::vector<QIcon> frames;
     const QPixmap base = ProgramIcon().pixmap(32, 32);
     for (int i = 0; i < 8; ++i) {
@@ -23,10 +23,17 @@ std::vector<QIcon> DownloadFrames() {
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x2e, 0x9d, 0x3f));
-        const int y = 8 + i * 2;
-        p.drawRect(22, y, 4, 8);
-        p.drawPolygon(QPolygon({{18, y + 8}, {30, y + 8}, {24, y + 14}}));
+        if (up) {
+            p.setBrush(QColor(0x2f, 0x6f, 0xc2));
+            const int y = 22 - i * 2; // the arrow's tip
+            p.drawPolygon(QPolygon({{18, y + 6}, {30, y + 6}, {24, y}}));
+            p.drawRect(22, y + 6, 4, 8);
+        } else {
+            p.setBrush(QColor(0x2e, 0x9d, 0x3f));
+            const int y = 8 + i * 2;
+            p.drawRect(22, y, 4, 8);
+            p.drawPolygon(QPolygon({{18, y + 8}, {30, y + 8}, {24, y + 14}}));
+        }
         frames.emplace_back(frame);
     }
     return frames;
@@ -47,12 +54,14 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
             emit Clicked();
     });
     icon_->show();
-    frames_ = DownloadFrames();
+    downloadFrames_ = ArrowFrames(false);
+    uploadFrames_ = ArrowFrames(true);
     timer_ = new QTimer(this);
     timer_->setInterval(25);
     connect(timer_, &QTimer::timeout, this, [this] {
-        frame_ = (frame_ + 1) % frames_.size();
-        icon_->setIcon(frames_[frame_]);
+        const auto& frames = uploads_ ? uploadFrames_ : downloadFrames_;
+        frame_ = (frame_ + 1) % frames.size();
+        icon_->setIcon(frames[frame_]);
     });
 }
 
@@ -78,9 +87,19 @@ void TTrayIcon::SetHint(const QString& hint) {
 }
 
 void TTrayIcon::SetAnimation(bool on) {
+    downloads_ = on;
+    Animate();
+}
+
+void TTrayIcon::SetUploadAnimation(bool on) {
+    uploads_ = on;
+    Animate();
+}
+
+void TTrayIcon::Animate() {
     if (!icon_)
         return;
-    if (on) {
+    if (downloads_ || uploads_) {
         timer_->start();
     } else {
         timer_->stop();

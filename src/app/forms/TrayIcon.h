@@ -13,7 +13,7 @@ namespace subvane::forms {
 
 // The program's icon in the notification area, when the desktop has one (a plain X server or the
 // offscreen platform has none: then messages go to the desktop's notification service and stderr,
-// and the rest does nothing). It animates while downloads run.
+// and the rest does nothing). It animates while downloads or uploads run (uploads shown first).
 class TTrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -22,15 +22,21 @@ public:
     bool Available() const { return icon_ != nullptr; }
     void ShowMessage(const QString& title, const QString& text, int timeoutMs);
     void SetHint(const QString& hint);
-    void SetAnimation(bool on);
+    void SetAnimation(bool on);       // downloads
+    void SetUploadAnimation(bool on); // uploads
 
 signals:
     void Clicked();
 
 private:
     QSystemTrayIcon* icon_ = nullptr;
+    void Animate();
+
     QTimer* timer_ = nullptr;
-    std::vector<QIcon> frames_; // IkonkaDownload
+    std::vector<QIcon> downloadFrames_; // IkonkaDownload
+    std::vector<QIcon> uploadFrames_;   // IkonkaUpload
+    bool downloads_ = false;
+    bool uploads_ = false;
     std::size_t frame_ = 0;
 };
 

@@ -1,17 +1,22 @@
 #include "app/forms/SubvaneFrm.h"
 
 #include "app/ServerMessage.h"
+#include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "platform/LeftThreads.h"
 #include "platform/forms/MessageBox.h"
+#include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/FakeDesktop.h"
 #include "ui/forms/BaloonFrm.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -28,8 +33,10 @@ protected:
     void SetUp() override {
         ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         OpenSettingsFiles(settings.path());
+        desktop.Export(); // no video types at all: the integration check has nothing to show
     }
     test::TempDir settings, runtime;
+    test::TFakeDesktop desktop;
 };
 
 TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
@@ -55,6 +62,22 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
 }
 
+TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion) {
+    test::TFakeDesktop::Write(desktop.systemData / "mime/globs2", "50:video/x-msvideo:*.avi\n");
+    test::TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
+                              "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;\n");
+    TSubvaneFrm first;
+    ASSERT_TRUE(first.CheckRegistry().isVisible());
+    SetNextMessageAnswer(TMessageAnswer::Yes);
+    const std::string before = LastMessageText();
+    first.TestoweNapisyTimerTimer();
+    EXPECT_FALSE(first.TestoweNapisyTimer->isActive());
+    EXPECT_EQ(LastMessageText(), before); // not asked
+    EXPECT_FALSE(first.NapisyTestowe().isVisible());
+    first.CheckRegistry().close();
+    ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
+}
+
 TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
     TSubvaneFrm frm;
     const QList<QAction*> items = frm.Menu()->actions();
@@ -67,6 +90,23 @@ TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResul
     EXPECT_EQ(items[help + 1]->text(), QStringLiteral("Zakończ")); // the login entry will stand between
     frm.BaloonFrm().PrzelaczWidocznosc();
     EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
+}
+
+TEST_F(SubvaneFrmTest, FoldersOpenTheSearcherWindowsFromTheBalloonAndTheCommandLine) {
+    test::TempDir films;
+    test::WriteFile(films / "a.srt", "not yet read");
+    TSubvaneFrm frm;
+    frm.BaloonFrm().Upuszczono({QUrl::fromLocalFile(QString::fromStdString(films.path().string()))});
+    EXPECT_TRUE(frm.MovieFileSearcher().isVisible());
+    EXPECT_TRUE(frm.MovieFileSearcher().Szukanie());
+    frm.MovieFileSearcher().close();
+
+    frm.CheckParams(std::vector<std::string>{"napisy", (films / "a.srt").string(), "-dodaj"});
+    EXPECT_TRUE(frm.SubtitlesFileSearcher().isVisible());
+    EXPECT_TRUE(frm.SubtitlesFileSearcher().Szukanie());
+    frm.SubtitlesFileSearcher().close();
+    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("PobierzNapisywskakatalog1")));
+    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("Dodaj2")));
 }
 
 // Runs the connection test and waits for its end; returns what it reported.

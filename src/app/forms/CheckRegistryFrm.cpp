@@ -1,0 +1,188 @@
+#include "app/forms/CheckRegistryFrm.h"
+
+#include "app/ServicePages.h"
+#include "app/forms/StateIcons.h"
+#include "platform/Desktop.h"
+#include "settings/Settings.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QTreeView>
+
+namespace subvane::forms {
+namespace {
+
+constexpr int kPictureSize = 56;
+
+} // namespace
+
+// The rows of the check, read straight from the window's list.
+class TListRowModel : public QAbstractTableModel {
+public:
+    TListRowModel(const std::vector<TListRow>& rows, QObject* parent)
+        : QAbstractTableModel(parent),
+          rows_(rows), icons_{MenuStateIcon(0), MenuStateIcon(1), MenuStateIcon(2)} {}
+
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= static_cast<int>(rows_.size()))
+            return {};
+        const TListRow& row = rows_[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DecorationRole && index.column() == 0)
+            return icons_[StatusIcon(row.status)];
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0:
+            return QString::fromStdString(row.Ext);
+        case 1:
+            return QString::fromStdString(row.status);
+        default:
+            return QString::fromStdString(row.association);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        static const QString kColumns[] = {QStringLiteral("Rozszerzenie"),
+                                           QStringLiteral("Status menu Subvane"),
+                                           QStringLiteral("Domyślnie odtwarzane przez:")};
+        return section >= 0 && section < 3 ? kColumns[section] : QVariant();
+    }
+
+private:
+    const std::vector<TListRow>& rows_;
+    const QIcon icons_[3]; // by StatusIcon
+};
+
+TCheckRegistryFrm::TCheckRegistryFrm(TDesktop& desktop, bool startedForAnotherProgram, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), desktop_(desktop) {
+    setWindowTitle(QStringLiteral("Ustawienia: menu kontekstowe Subvane"));
+
+    Image1 = new QLabel(this);
+    Image1->setPixmap(MenuCheckPicture(false, kPictureSize, devicePixelRatioF()));
+    Image2 = new QLabel(this);
+    Image2->setPixmap(MenuCheckPicture(true, kPictureSize, devicePixelRatioF()));
+    for (QLabel* picture : {Image1, Image2})
+        picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    model_ = new TListRowModel(Lista_, this);
+    ListView1 = new QTreeView(this);
+    ListView1->setModel(model_);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->header()->setSectionsMovable(false);
+
+    Label2 =
+        new QLabel(QStringLiteral("<a href=\"#\">Kliknij, aby pobrać najnowszą wersję Subvane</a>"), this);
+    Label2->setTextFormat(Qt::RichText);
+    Label2->setCursor(Qt::PointingHandCursor);
+    connect(Label2, &QLabel::linkActivated, this, &TCheckRegistryFrm::Label2Click);
+    CheckBox1 =
+        new QCheckBox(QStringLiteral("Nie wyszukuj automatycznie zmian w skojarzeniach plików"), this);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TCheckRegistryFrm::CheckBox1Click);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setHorizontalSpacing(14);
+    layout->setVerticalSpacing(10);
+    layout->addWidget(Image1, 0, 0);
+    layout->addWidget(Image2, 0, 0);
+    layout->addWidget(Label1, 0, 1);
+    layout->addWidget(ListView1, 1, 0, 1, 2);
+    layout->addWidget(Label2, 2, 0, 1, 2);
+    layout->addWidget(CheckBox1, 3, 0, 1, 2);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+    Label1->setMinimumWidth(480);
+    resize(620, 560);
+
+    // The check itself last: it reads the desktop's files.
+    if (!startedForAnotherProgram && Setting(ustawienia::zmiany_w_rejestrach) && !isVisible() && !IsMenuOK())
+        show();
+}
+
+TCheckRegistryFrm::~TCheckRegistryFrm() = default;
+
+void TCheckRegistryFrm::Pokaz() {
+    if (!isVisible()) {
+        show();
+        return;
+    }
+    PokazWynik();
+    raise();
+    activateWindow();
+}
+
+bool TCheckRegistryFrm::IsMenuOK() {
+    bool ok = subvane::IsMenuOK(Lista_, TXdgDirs::FromEnvironment());
+    model_->Reset();
+    return ok;
+}
+
+void TCheckRegistryFrm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (QScreen* where = screen())
+        move(where->availableGeometry().center() - rect().center());
+    raise();
+    activateWindow();
+    PokazWynik();
+    CheckBox1->setFocus(); // a focus frame on the list's first row would read as a selection
+}
+
+void TCheckRegistryFrm::PokazWynik() {
+    CheckBox1->setChecked(!Setting(ustawienia::zmiany_w_rejestrach));
+    bool ok = IsMenuOK();
+    Image2->setVisible(ok);
+    Image1->setVisible(!ok);
+    Label1->setText(
+        ok ? QStringLiteral(
+                 "Na poniższej liście wypisane są rozszerzenia obsługiwane przez Subvane. Menu "
+                 "\"Znajdź i dopasuj napisy\" wyświetla się prawidłowo dla wszystkich rozszerzeń. Nie "
+                 "jest wymagana interwencja ze strony użytkownika. W przypadku stwierdzenia "
+                 "nieprawidłowości pobierz i zainstaluj ponownie najnowszą wersję programu.")
+           : QStringLiteral(
+                 "Subvane wykrył zmiany w skojarzeniach plików. Zmiany te są prawdopdobnie "
+                 "spowodowane instalacją nowego oprogramowania (np. Odtwarzacza) obsługującego pliki "
+                 "filmowe. W związku z wykrytmi zmianiami, menu \"znajdź i dopasuj napisy\" nie "
+                 "będzie wyświetlane prawidłowo dla wszytkich plików. Zalecana jest ponowna "
+                 "instalacja programu Subvane. "));
+    for (int column = 0; column < 2; ++column)
+        ListView1->resizeColumnToContents(column);
+}
+
+void TCheckRegistryFrm::CheckBox1Click() {
+    SetSetting(ustawienia::zmiany_w_rejestrach, !CheckBox1->isChecked());
+}
+
+void TCheckRegistryFrm::Label2Click() {
+    desktop_.OpenUrl(StronaPobieraniaProgramu("reg"));
+    close();
+}
+
+} // namespace subvane::forms

@@ -1,0 +1,118 @@
+#include "app/forms/CheckRegistryFrm.h"
+
+#include "app/ServicePages.h"
+#include "platform/Desktop.h"
+#include "settings/Settings.h"
+#include "support/FakeDesktop.h"
+#include "support/RecordingDesktop.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace subvane::forms {
+namespace {
+
+using test::TFakeDesktop;
+
+class CheckRegistryFrmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OpenSettingsFiles(settings.path());
+        TFakeDesktop::Write(desktop.systemData / "mime/globs2",
+                            "50:video/x-msvideo:*.avi\n50:video/mp4:*.mp4\n");
+        TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
+                            "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;video/mp4;\n");
+        desktop.Export();
+    }
+    // The program's entry lists MP4 only, or both types.
+    void Install(bool everything) {
+        TFakeDesktop::Write(desktop.systemData / "applications/napisy.desktop",
+                            std::string("[Desktop Entry]\nExec=napisy %f\nMimeType=video/mp4;") +
+                                (everything ? "video/x-msvideo;" : "") + "\n");
+    }
+    static QLabel* Label(const TCheckRegistryFrm& window, const char* name) {
+        return window.findChild<QLabel*>(QString::fromLatin1(name));
+    }
+    test::TempDir settings;
+    TFakeDesktop desktop;
+    test::RecordingDesktop browser;
+};
+
+TEST_F(CheckRegistryFrmTest, ShowsItselfAtStartOnlyWhenTheEntryIsMissingAndTheUserWatches) {
+    struct Case {
+        bool everything, forAnotherProgram, watch, shown;
+    } cases[] = {
+        {false, false, true, true},
+        {false, true, true, false}, // started with -handle=
+        {false, false, false, false},
+        {true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        Install(c.everything);
+        SetSetting(ustawienia::zmiany_w_rejestrach, c.watch);
+        TCheckRegistryFrm window(browser, c.forAnotherProgram);
+        EXPECT_EQ(window.isVisible(), c.shown) << c.everything << c.forAnotherProgram << c.watch;
+    }
+}
+
+TEST_F(CheckRegistryFrmTest, OpenedByHandShowsTheFindingsEvenWhenNotWatching) {
+    Install(false);
+    SetSetting(ustawienia::zmiany_w_rejestrach, false);
+    TCheckRegistryFrm window(browser, false);
+    window.Pokaz();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ustawienia: menu kontekstowe Subvane"));
+    EXPECT_TRUE(window.findChild<QCheckBox*>()->isChecked());
+    EXPECT_TRUE(Label(window, "Image1")->isVisible());
+    EXPECT_FALSE(Label(window, "Image2")->isVisible());
+    EXPECT_EQ(
+        Label(window, "Label1")->text(),
+        QStringLiteral("Subvane wykrył zmiany w skojarzeniach plików. Zmiany te są prawdopdobnie spowodowane "
+                       "instalacją nowego oprogramowania (np. Odtwarzacza) obsługującego pliki filmowe. W "
+                       "związku z wykrytmi zmianiami, menu \"znajdź i dopasuj napisy\" nie będzie "
+                       "wyświetlane prawidłowo dla wszytkich plików. Zalecana jest ponowna instalacja "
+                       "programu Subvane. "));
+
+    QAbstractItemModel* rows = window.findChild<QTreeView*>()->model();
+    ASSERT_EQ(rows->rowCount(), 32);
+    EXPECT_EQ(rows->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Domyślnie odtwarzane przez:"));
+    EXPECT_EQ(rows->index(1, 0).data().toString(), QStringLiteral("avi"));
+    EXPECT_EQ(rows->index(1, 1).data().toString(),
+              QStringLiteral("brak pozycji \"Znajdź i dopasuj napisy\""));
+    EXPECT_EQ(rows->index(1, 2).data().toString(), QStringLiteral("player"));
+    EXPECT_FALSE(rows->index(1, 0).data(Qt::DecorationRole).isNull());
+
+    // Put right while the window is open: the next look checks again.
+    Install(true);
+    window.Pokaz();
+    EXPECT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("menu wyświetlane prawidłowo"));
+    EXPECT_FALSE(Label(window, "Image1")->isVisible());
+    EXPECT_TRUE(Label(window, "Image2")->isVisible());
+    EXPECT_TRUE(Label(window, "Label1")
+                    ->text()
+                    .startsWith(QStringLiteral(
+                        "Na poniższej liście wypisane są rozszerzenia obsługiwane przez Subvane.")));
+    window.close();
+}
+
+TEST_F(CheckRegistryFrmTest, TheCheckBoxAndTheLinkDoWhatTheySay) {
+    Install(true);
+    TCheckRegistryFrm window(browser, false);
+    window.Pokaz();
+    auto* box = window.findChild<QCheckBox*>();
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_FALSE(Setting(ustawienia::zmiany_w_rejestrach));
+    box->click();
+    EXPECT_TRUE(Setting(ustawienia::zmiany_w_rejestrach));
+
+    window.Label2Click();
+    EXPECT_EQ(browser.urls, std::vector<std::string>{StronaPobieraniaProgramu("reg")});
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace subvane::forms
