@@ -2,7 +2,6 @@
 #include "subtitles/svNapisy.h"
 
 #include "platform/CodePage.h"
-#include "platform/ReadFile.h"
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 
@@ -44,6 +43,10 @@ std::string ReadRest(std::istream& stream) {
             throw std::runtime_error("Plik napisów jest za duży");
     }
     return bytes;
+}
+
+std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
+    return what + " \"" + path.string() + "\": " + std::strerror(errno);
 }
 
 // Bit 7 of every byte of `w` that equals `b` (exact, no false positives).
@@ -370,7 +373,37 @@ TNapisy::TNapisy(double aFPS) : FFPS(aFPS), FFPS_new(aFPS) {
 }
 
 void TNapisy::LoadFromFile(const std::filesystem::path& FileName) {
-    const std::string bytes = ReadFileBounded(FileName, kMaksRozmiarNapisow);
+    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error(ErrnoText("Nie można otworzyć pliku", FileName));
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        throw std::runtime_error(ErrnoText("Nie można otworzyć pliku", FileName));
+    }
+    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) <= kMaksRozmiarNapisow)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    for (;;) {
+        char buffer[65536];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            std::string message = ErrnoText("Nie można odczytać pliku", FileName);
+            ::close(fd);
+            throw std::runtime_error(message);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaksRozmiarNapisow) {
+            ::close(fd);
+            throw std::runtime_error("Plik napisów jest za duży: \"" + FileName.string() + "\"");
+        }
+    }
+    ::close(fd);
     LoadFromBytes(bytes);
     Path = FileName.string();
 }
