@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -27,7 +28,12 @@ struct RunningThreads {
     std::vector<std::thread> ended;
 };
 RunningThreads& Running() {
-    static auto* running = new RunningThreads;
+    static auto* running = [] {
+        // Threads that ended since the last start (or ShutdownPools) are joined at exit, not left
+        // finished and unjoined.
+        std::atexit([] { TPoolThread::JoinEndedThreads(); });
+        return new RunningThreads;
+    }();
     return *running;
 }
 
