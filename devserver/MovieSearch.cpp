@@ -1,6 +1,7 @@
 #include "MovieSearch.h"
 
 #include "XmlWriter.h"
+#include "platform/Image.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,12 +59,16 @@ void WriteMovie(TXmlWriter& xml, const TMovie& movie, const std::string& baseUrl
     xml.Element("tv_series", movie.series ? "1" : "0");
     xml.Close();
     xml.Open("covers");
-    xml.Element("cover_thumb_link", movie.cover.empty() ? "" : baseUrl + kCoverPath + movie.id + ".jpg");
+    xml.Element("cover_thumb_link", movie.cover.empty() ? "" : baseUrl + kThumbPath + movie.id + ".jpg");
     xml.Close();
     xml.Close();
 }
 
 } // namespace
+
+std::string CoverThumbnail(const std::string& coverJpeg) {
+    return EncodeJpeg(Stretch(DecodeJpeg(coverJpeg), kThumbWidth, kThumbHeight), 85);
+}
 
 std::string MovieSearchAnswer(const TQueryParams& query, const TCatalogue& catalogue,
                               const std::string& baseUrl) {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kApiPath = "/api/api-subvane3.php";
 constexpr const char* kXml = "text/xml; charset=UTF-8";
+// Requests answered at the same time.
+constexpr std::size_t kWorkerThreads = 32;
 
 std::string RawQuery(const std::string& target) {
     auto question = target.find('?');
@@ -97,6 +99,8 @@ struct TDevServer::Impl {
     }
 
     void Routes() {
+        // A search window fetches the covers of its matches all at once.
+        http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
         http.set_payload_max_length(kMaxRequestBytes);
         http.Post(kApiPath, [this](const httplib::Request& request, httplib::Response& response,
                                    const httplib::ContentReader& reader) { Api(request, response, reader); });
@@ -107,6 +111,15 @@ struct TDevServer::Impl {
                                               MovieSearchAnswer(ParseQuery(RawQuery(request.target)),
                                                                 catalogue, baseUrl)};
                             }));
+                 });
+        http.Get(std::string(kThumbPath) + "([^/]+)\\.jpg",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                     const TMovie* movie = catalogue.Movie(request.matches[1]);
+                     Finish(request, response,
+                            movie && !movie->cover.empty() ? Guarded([&] {
+                                return TReply{200, "image/jpeg", CoverThumbnail(movie->cover)};
+                            })
+                                                           : NotFound(request.path));
                  });
         http.Get(std::string(kCoverPath) + "([^/]+)\\.jpg",
                  [this](const httplib::Request& request, httplib::Response& response) {

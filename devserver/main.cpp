@@ -4,6 +4,7 @@
 #include "RequestLog.h"
 #include "Server.h"
 #include "State.h"
+#include "platform/Paths.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -61,8 +62,8 @@ int AddAccount(const TOptions& options) {
 }
 
 int Serve(const TOptions& options) {
-    TCatalogue catalogue =
-        TCatalogue::Load(options.catalogue.empty() ? fs::path(SUBVANE_SAMPLE_CATALOGUE) : options.catalogue);
+    TCatalogue catalogue = TCatalogue::Load(
+        options.catalogue.empty() ? subvane::ProgramDataFolder() / "sample-catalogue" : options.catalogue);
     TStateFolder stateFolder(options.state);
     TState state(stateFolder.path());
     TRequestLog log(options.log);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace subvane::cli {
@@ -19,6 +20,19 @@ int UpdateCheck(const Args& args);
 int Upload(const Args& args);
 int Integration(const Args& args);
 int Correct(const Args& args);
+int Search(const Args& args);
+
+// One row of the command table in main.cpp. The usage line is also what `subvane COMMAND --help`
+// prints, what the manual page's paragraph of the command repeats, and what tab completion reads
+// (Usage.h): options start with "--" and take the word after them as their value unless a "]"
+// closes them; a value "a|b|c" lists its choices; FILE, FILM, NAPISY, PATH, BASE and names with an
+// extension (FILE.xml) are files, DIR a folder; "..." repeats the last argument.
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    std::string_view summary;
+    int (*run)(const Args&);
+};
 
 // Thrown for a wrong command line; main prints the message and the command's usage.
 struct UsageError {

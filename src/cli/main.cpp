@@ -1,10 +1,12 @@
 // subvane: the program's core from a terminal, for scripts and tests.
 #include "cli/Commands.h"
+#include "cli/Completion.h"
+#include "cli/Help.h"
 #include "platform/Paths.h"
 #include "pool/ThreadPool.h"
 #include "settings/Settings.h"
 
-#include <cstring>
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 
@@ -12,13 +14,7 @@ namespace {
 
 using namespace subvane::cli;
 
-struct Command {
-    std::string_view name;
-    std::string_view usage;
-    std::string_view summary;
-    int (*run)(const Args&);
-};
-
+// Adding a command: a row here and its paragraph in doc/man/subvane.1.scd (a test compares the two).
 constexpr Command kCommands[] = {
     {"get", "get PATH... [--lang pl|eng] [--hash HASH --out PATH] [--handle N]",
      "pobiera napisy do filmów (plik lub katalog) albo według identyfikatora; 0 gdy znaleziono wszystkie, 1 "
@@ -46,40 +42,52 @@ constexpr Command kCommands[] = {
      "czy menedżer plików oferuje \"Znajdź i dopasuj napisy\" dla każdego rozszerzenia filmów (rozszerzenie, "
      "status, domyślny program); 1 gdy brakuje pozycji",
      Integration},
+    {"search", "search [--year N] [--kind 0|1|2] TYTUŁ | search --file FILM",
+     "szuka filmów w katalogu serwisu: id, rodzaj (1 serial, 2 film), tytuł, tytuł oryginalny, rok, gatunek, "
+     "kraj, ocena, rozdzielone tabulatorem; 0 gdy znaleziono, 1 gdy nic, 2 przy błędach",
+     Search},
 };
 
-void PrintHelp(std::ostream& out) {
-    out << "Subvane " SUBVANE_VERSION
-           " - napisy do plików filmowych\n\nUżycie: subvane POLECENIE [ARGUMENTY]\n\n";
-    for (const auto& c : kCommands)
-        out << "  " << c.usage << "\n      " << c.summary << '\n';
+bool AsksForHelp(const Args& args) {
+    return std::ranges::any_of(args, [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     subvane::TThreadsEndWithMain threads; // no pool or background thread outlives main
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-        !std::strcmp(argv[1], "help")) {
-        PrintHelp(argc < 2 ? std::cerr : std::cout);
+    const std::string_view first = argc < 2 ? "" : argv[1];
+    if (argc < 2 || first == "--help" || first == "-h" || first == "help") {
+        PrintHelp(argc < 2 ? std::cerr : std::cout, kCommands);
         return argc < 2 ? 2 : 0;
     }
-    std::string_view name = argv[1];
+    if (first == "--version") {
+        std::cout << kVersionLine << '\n';
+        return 0;
+    }
+    if (first == "__complete") {
+        Complete(std::cout, kCommands, Args(argv + 2, argv + argc));
+        return 0;
+    }
     for (const auto& command : kCommands) {
-        if (command.name != name)
+        if (command.name != first)
             continue;
         Args args(argv + 2, argv + argc);
+        if (AsksForHelp(args)) {
+            PrintCommandHelp(std::cout, command);
+            return 0;
+        }
         try {
             subvane::OpenSettingsFiles(subvane::DataFolder());
             return command.run(args);
         } catch (const UsageError& e) {
-            std::cerr << "subvane " << name << ": " << e.message << "\nUżycie: subvane " << command.usage
+            std::cerr << "subvane " << first << ": " << e.message << "\nUżycie: subvane " << command.usage
                       << '\n';
         } catch (const std::exception& e) {
-            std::cerr << "subvane " << name << ": " << e.what() << '\n';
+            std::cerr << "subvane " << first << ": " << e.what() << '\n';
         }
         return 2;
     }
-    std::cerr << "subvane: nieznane polecenie \"" << name << "\" (zobacz subvane --help)\n";
+    std::cerr << "subvane: nieznane polecenie \"" << first << "\" (zobacz subvane --help)\n";
     return 2;
 }

@@ -60,9 +60,9 @@ fs::path ProgramDataFolder() {
     fs::path beside = ExecutableFolder();
     if (fs::is_directory(beside / "skins", ec))
         return beside;
-    if (fs::is_directory(SUBVANE_INSTALLED_DATA_DIR, ec))
-        return SUBVANE_INSTALLED_DATA_DIR;
-    return SUBVANE_SOURCE_RESOURCES_DIR;
+    // <prefix>/bin/program finds <prefix>/share/subvane wherever the prefix was installed or unpacked;
+    // the build tree is laid out the same way.
+    return beside.parent_path() / "share" / "subvane";
 }
 
 } // namespace subvane

@@ -8,8 +8,8 @@ namespace subvane {
 // missing. A failure to create it is ignored: the settings then read as defaults.
 std::filesystem::path DataFolder();
 
-// Where the program's own files (skins, word list) are: the executable's folder when it holds "skins/",
-// else the installed data folder, else (an uninstalled build) the source tree's resources.
+// Where the program's own files (skins, word list, the devserver's sample catalogue) are: the
+// executable's folder when it holds "skins/", else "share/subvane/" beside the executable's "bin/".
 std::filesystem::path ProgramDataFolder();
 
 // The per-user folder for lock files and message endpoints: "$XDG_RUNTIME_DIR/Subvane/", or

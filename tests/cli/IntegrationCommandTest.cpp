@@ -9,21 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace subvane {
 namespace {
 
+using test::Lines;
 using test::RunProgram;
 using test::TFakeDesktop;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST(IntegrationCommand, PrintsOneLinePerExtensionAndFailsWhenTheEntryIsMissing) {
     TFakeDesktop desktop;

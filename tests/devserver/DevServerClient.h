@@ -5,6 +5,7 @@
 #include "platform/HttpClient.h"
 #include "support/DevServerProcess.h"
 #include "support/RunProgram.h"
+#include "support/ScrambledPassword.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 #include "devserver/DevServerClient.h"
+#include "platform/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(DevServerPages, MovieSearchFindsByTitleYearAndKind) {
         {"search=%C5%BB%C3%B3%C5%82w", {"m1004"}},      // "Żółw"
         {"search=%C5%BC%C3%B3%C5%82w%20na", {"m1004"}}, // "żółw na"
         {"search=&search_kind=1", {"m1002"}},           // series
-        {"search=&search_kind=2", {"m1001", "m1003", "m1004"}},
+        {"search=&search_kind=2", {"m1001", "m1003", "m1004", "m1005"}},
         {"search=&search_year=2012&search_kind=0", {"m1003"}},
         {"search=kwadrat&search_year=1999", {}},
         {"search=xyz", {}},
@@ -43,14 +44,20 @@ TEST(DevServerPages, SearchResultsLinkCoversThatTheServerServes) {
     EXPECT_EQ(paski.Text("/result/movie/description/direct_links/filmweb_pl"),
               "http://filmweb.example/film/Paski.w.ruchu-2009");
     std::string link = paski.Text("/result/movie/covers/cover_thumb_link");
-    ASSERT_EQ(link, server.Url("/okladki/m1001.jpg"));
-    THttpAnswer cover = HttpGet(link);
+    ASSERT_EQ(link, server.Url("/okladki/miniatury/m1001.jpg"));
+    THttpAnswer thumb = HttpGet(link);
+    ASSERT_TRUE(thumb.Ok());
+    TRgbImage picture = DecodeJpeg(thumb.body);
+    EXPECT_EQ(picture.Width(), 75);
+    EXPECT_EQ(picture.Height(), 100);
+    THttpAnswer cover = HttpGet(server.Url("/okladki/m1001.jpg"));
     ASSERT_TRUE(cover.Ok());
     EXPECT_EQ(cover.body, ReadFile(kSampleCatalogue / "movies/m1001/cover.jpg"));
 
     TXmlQuery zolw(HttpGet(server.Url("/api/api-movie-search.php?mode=get&search=zakr%C4%99cie")).body);
     EXPECT_EQ(zolw.Text("/result/movie/covers/cover_thumb_link"), "");
     EXPECT_EQ(HttpGet(server.Url("/okladki/m1004.jpg")).status, 404);
+    EXPECT_EQ(HttpGet(server.Url("/okladki/miniatury/m1004.jpg")).status, 404);
     EXPECT_EQ(HttpGet(server.Url("/okladki/..%2Fcatalogue.ini.jpg")).status, 404);
 }
 

@@ -1,26 +1,10 @@
 #include "devserver/DevServerClient.h"
-#include "platform/CodePage.h"
 #include "platform/ProfileFile.h"
-#include "platform/WideText.h"
-#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
 namespace subvane::test {
 namespace {
-
-// The password as the program stores and sends it: each character XOR the mask, the code page's
-// bytes, Base64 with a line break after every 76 characters.
-std::string Scrambled(const std::string& password) {
-    std::wstring wide = Utf8ToWide(password);
-    for (auto& c : wide)
-        c ^= static_cast<wchar_t>(ustawienia::maska_hasla.def);
-    std::string base64 = Base64Encode(FromUtf8(WideToUtf8(wide), ustawienia::strona_kodowa.def));
-    std::string lines;
-    for (std::size_t i = 0; i < base64.size(); i += 76)
-        lines += base64.substr(i, 76) + (base64.size() - i >= 76 ? "\r\n" : "");
-    return lines;
-}
 
 const std::string kNick = "tester";
 const std::string kPassword = "Tajne hasło ż1";

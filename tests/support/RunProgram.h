@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,14 @@ struct ProgramResult {
 
 // Runs a program with arguments (no shell) and collects its exit code and output.
 ProgramResult RunProgram(const std::vector<std::string>& argv);
+
+// The lines of a program's output, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 } // namespace subvane::test

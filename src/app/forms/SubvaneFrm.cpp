@@ -20,7 +20,9 @@
 #include "subtitles/MediaInfo.h"
 #include "subtitles/VideoExtensions.h"
 #include "subtitles/md5.h"
+#include "ui/CacheOkladek.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
+#include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -53,6 +55,8 @@ TSubvaneFrm::TSubvaneFrm() {
     });
     filmInfoFrm_ = new TFilmInfofrm;
     napisyTestoweFrm_ = new TNapisyTestoweFrm;
+    cacheOkladek_ = std::make_unique<TCache_okladek>();
+    wyszukiwarkaFrm_ = new TwyszukiwarkaFrm(*cacheOkladek_, desktop_);
     baloonFrm_ = new TBaloonFrm(*this, desktop_);
     downloadUi_->SetBaloon(baloonFrm_);
     // The balloon's help goes into the tray menu just before the login entry (or the exit at the end).
@@ -106,6 +110,7 @@ TSubvaneFrm::~TSubvaneFrm() {
     delete poprawkiFrm_;
     delete filmInfoFrm_;
     delete napisyTestoweFrm_;
+    delete wyszukiwarkaFrm_;
     downloadUi_->SetBaloon(nullptr);
     delete baloonFrm_;
     delete subtitlesFileSearcherFrm_;
@@ -149,6 +154,8 @@ QMenu* TSubvaneFrm::CreateMenu() {
         for (const auto& file : ChooseVideoFiles())
             PokazParametryTech(file);
     });
+    menu->addAction(QStringLiteral("Katalog Filmów Subvane"), this,
+                    [this] { wyszukiwarkaFrm_->PokazKatalog(); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
         ->setObjectName(QStringLiteral("Zakocz1"));

@@ -17,8 +17,9 @@ class QWidget;
 class QTimer;
 
 namespace subvane {
+class TCache_okladek;
 class TPobieranieNapisow;
-}
+} // namespace subvane
 
 namespace subvane::forms {
 
@@ -33,6 +34,7 @@ class TSubtitlesFileSearcherFrm;
 class TTrayIcon;
 class TUploadHost;
 class TWindowEndpoint;
+class TwyszukiwarkaFrm;
 
 enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
 
@@ -68,6 +70,7 @@ public:
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
     TDownloadUi& DownloadUi() { return *downloadUi_; }
+    TwyszukiwarkaFrm& wyszukiwarkaFrm() { return *wyszukiwarkaFrm_; }
     TBaloonFrm& BaloonFrm() { return *baloonFrm_; }
     QMenu* Menu() { return menu_; }
 
@@ -100,6 +103,8 @@ private:
     TMovieFileSearcherFrm* movieFileSearcherFrm_;
     std::unique_ptr<TUploadHost> uploadHost_;
     TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
+    std::unique_ptr<TCache_okladek> cacheOkladek_; // the movie search's covers, for the whole run
+    TwyszukiwarkaFrm* wyszukiwarkaFrm_;
     TBaloonFrm* baloonFrm_;
     TCheckRegistryFrm* checkRegistryFrm_;
     TWindowEndpoint* endpoint_;

@@ -24,14 +24,23 @@ TMessageAnswer ShowMessage(TMessageKind kind, const std::string& text, TMessageB
                                                    QMessageBox::Question, QMessageBox::Information};
     // The texts break lines with CR LF; a label wants LF alone.
     const QString shown = QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    static constexpr QMessageBox::StandardButtons kButtons[] = {
+        QMessageBox::Ok, QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Ok | QMessageBox::Cancel};
     QMessageBox box(kIcons[static_cast<int>(kind)], QStringLiteral("Subvane"), shown,
-                    buttons == TMessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    parent);
+                    kButtons[static_cast<int>(buttons)], parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    int result = box.exec();
-    if (buttons == TMessageButtons::Ok)
-        return TMessageAnswer::Ok;
-    return result == QMessageBox::Yes ? TMessageAnswer::Yes : TMessageAnswer::No;
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TMessageAnswer::Yes;
+    case QMessageBox::No:
+        return TMessageAnswer::No;
+    case QMessageBox::Cancel:
+        return TMessageAnswer::Cancel;
+    default:
+        // Closing a box without a Cancel button answers No to a question.
+        return buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
+    }
 }
 
 void SetNextMessageAnswer(TMessageAnswer answer) {

@@ -7,8 +7,8 @@ class QWidget;
 namespace subvane::forms {
 
 enum class TMessageKind { Warning, Error, Confirmation, Information };
-enum class TMessageButtons { Ok, YesNo };
-enum class TMessageAnswer { Ok, Yes, No };
+enum class TMessageButtons { Ok, YesNo, YesNoCancel, OkCancel };
+enum class TMessageAnswer { Ok, Yes, No, Cancel };
 
 // A modal message box titled "Subvane", kept in front of other windows (messages caused by background
 // work must not hide behind them).
