@@ -1,20 +1,13 @@
-// `subvane hash` of a 10 MiB file as a whole process, beside `md5sum` of the same file, and the bytes
-// that hashing a 4 GiB sparse file reads.
+// The bytes that hashing a 4 GiB sparse file reads (`subvane hash` beside `md5sum` as whole processes
+// is in bench_command_line).
 #include "subtitles/MediaInfo.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -24,46 +17,6 @@ const std::filesystem::path& Folder() {
         return std::filesystem::path(::mkdtemp(pattern));
     }();
     return folder;
-}
-
-const std::string& TenMebibyteFile() {
-    static const std::string path = [] {
-        std::string p = (Folder() / "video.bin").string();
-        std::string data(10 * 1024 * 1024, '\0');
-        for (std::size_t i = 0; i < data.size(); ++i)
-            data[i] = static_cast<char>(i * 2654435761u >> 11);
-        std::ofstream(p, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
-        return p;
-    }();
-    return path;
-}
-
-void RunQuietly(std::vector<std::string> argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid;
-    if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + argv[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    int status;
-    ::waitpid(pid, &status, 0);
-}
-
-void BM_SubvaneHashProcess(benchmark::State& state) {
-    const auto& file = TenMebibyteFile();
-    for (auto _ : state)
-        RunQuietly({SUBVANE_CLI, "hash", file});
-}
-
-void BM_Md5sumProcess(benchmark::State& state) {
-    const auto& file = TenMebibyteFile();
-    for (auto _ : state)
-        RunQuietly({"md5sum", file});
 }
 
 // Hashing reads the head of a video and nothing else, however large the file.
@@ -95,8 +48,6 @@ void BM_HashOfSparse4GiB(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SubvaneHashProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_Md5sumProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_HashOfSparse4GiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

@@ -15,6 +15,14 @@ target_compile_definitions(subvane_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO
 # Link only the shared libraries a program really calls: start-up of the small commands stays quick.
 target_link_options(subvane_options INTERFACE -Wl,--as-needed)
 
+# The standard library checks its preconditions (bounds of [], front() of an empty container ...) in
+# Debug builds and in every sanitizer or fuzzing build.
+if(SUBVANE_FUZZ OR NOT SUBVANE_SANITIZE STREQUAL "")
+  target_compile_definitions(subvane_options INTERFACE _GLIBCXX_ASSERTIONS)
+else()
+  target_compile_definitions(subvane_options INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
+endif()
+
 if(SUBVANE_SANITIZE STREQUAL "address")
   target_compile_options(subvane_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr
                                                    -fno-omit-frame-pointer)

@@ -2,6 +2,7 @@
 
 #include "Text.h"
 #include "platform/ProfileFile.h"
+#include "platform/ReadFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,17 +38,11 @@ constexpr const char* kModeratorCounters[] = {"downloads",
 }
 
 std::string ReadBounded(const fs::path& file) {
-    std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    if (ec)
-        Fail(file, "nie można odczytać pliku (" + ec.message() + ")");
-    if (size > kMaxCatalogueFileBytes)
-        Fail(file, "plik większy niż " + std::to_string(kMaxCatalogueFileBytes) + " bajtów");
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof())
-        Fail(file, "nie można odczytać pliku");
-    return bytes;
+    try {
+        return ReadFileBounded(file, kMaxCatalogueFileBytes);
+    } catch (const std::runtime_error& e) {
+        Fail(file, e.what());
+    }
 }
 
 // A file named in an INI value: a plain name in the same folder, never a path elsewhere.

@@ -178,13 +178,6 @@ bool IsServiceHash(std::string_view text) {
     return true;
 }
 
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string AsciiUpper(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Ascii.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +37,7 @@ std::string QueryValue(const TQueryParams& params, std::string_view name);
 bool IsServiceHash(std::string_view text);
 
 // ASCII letters in one case (hashes, language codes); other bytes unchanged.
-std::string AsciiLower(std::string_view text);
+using subvane::AsciiLower;
 std::string AsciiUpper(std::string_view text);
 
 // Lower-case letters, case-folded over all of Unicode (for searching titles).

@@ -18,3 +18,14 @@ done
 cp "$tmp/plain.7z" "$out/"
 # header-bomb.7z is kept as it is: 64 stored bytes whose packed header declares 512 MiB (the archive of
 # tests/support/PackedHeaderArchive.h).
+
+# fuzz_sevenzip_encoded_header takes the archive without its start header, after 2 bytes giving the
+# next header's length (the "-on" archives have encoded headers).
+enc=corpus/sevenzip_encoded_header
+mkdir -p "$enc"
+for archive in "$out"/*.7z; do
+  size=$(od -An -tu8 -j20 -N8 "$archive" | tr -d ' ')
+  seed="$enc/$(basename "$archive" .7z).bin"
+  printf "\\x$(printf %02x $((size & 255)))\\x$(printf %02x $((size >> 8)))" >"$seed"
+  tail -c +33 "$archive" >>"$seed"
+done

@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 
+#include "platform/Ascii.h"
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 
@@ -7,11 +8,7 @@ namespace subvane {
 namespace {
 
 std::string MsgKey(const std::string& address) {
-    std::string lowered = address;
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return MD5DigestToHex(MD5OfBytes(lowered));
+    return MD5DigestToHex(MD5OfBytes(AsciiLower(address)));
 }
 
 std::string PoradaKey(int k) {

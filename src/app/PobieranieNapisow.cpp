@@ -7,6 +7,7 @@
 #include "app/ServerMessage.h"
 #include "app/ServicePages.h"
 #include "app/SingleInstance.h"
+#include "platform/Ascii.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
@@ -45,9 +46,7 @@ const char* const kBrakPolaczenia =
 // extension, so a chosen one is dropped first (no "film.txt.srt").
 std::string BezRozszerzeniaDialogu(std::string path) {
     fs::path p(path);
-    std::string ext = p.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = AsciiLower(p.extension().string());
     if (ext == ".txt" || ext == ".srt" || ext == ".sub")
         return p.replace_extension().string();
     return path;
@@ -81,9 +80,7 @@ void TPobieranieNapisow::AnulujWszystkie() {
 
 void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string& lang,
                                        tSubNotifyMode notifyMode, TSubDownloadMode mode) {
-    std::string lower = lang;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLower(lang);
     if (lower == "eng")
         PobierzNapisy(ss, 1, notifyMode, mode);
     else if (lower == "pl")

@@ -27,7 +27,7 @@ bool TPobierzNapisyTask::IsTheSame(const TPoolTask& other) const {
 void TPobierzNapisyWorker::ExecuteTask() {
     auto& task = ContextTask<TPobierzNapisyTask>();
     try {
-        Pobierz(task);
+        Pobierz(task, [this] { return Canceled(); });
     } catch (const std::exception&) {
         // The done handler sees an unanswered request and offers to try again.
         task.ResponseSuccess = false;
@@ -35,9 +35,10 @@ void TPobierzNapisyWorker::ExecuteTask() {
     DoneTask(true);
 }
 
-void TPobierzNapisyWorker::Pobierz(TPobierzNapisyTask& task) {
+void TPobierzNapisyWorker::Pobierz(TPobierzNapisyTask& task, std::function<bool()> canceled) {
     task.api = std::make_shared<TApiSubvane>();
     TApiSubvane& api = *task.api;
+    api.CancelRequested = std::move(canceled); // a cancelled batch or a closing program
     api.user_nick = task.UserLogin;
     api.user_password = task.UserPass;
     if (task.DownloadMode == DlFromFile) {

@@ -4,6 +4,7 @@
 #include "pool/ThreadPool.h"
 #include "service/ApiSubvane.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,7 +47,7 @@ protected:
     void ExecuteTask() override;
 
 private:
-    static void Pobierz(TPobierzNapisyTask& task);
+    static void Pobierz(TPobierzNapisyTask& task, std::function<bool()> canceled);
 };
 
 // The download pool: at most 3 downloads at once, 3 idle workers kept.

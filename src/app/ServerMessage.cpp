@@ -1,6 +1,7 @@
 #include "app/ServerMessage.h"
 
 #include "app/AppSettings.h"
+#include "service/ApiSubvane.h"
 #include "settings/Settings.h"
 
 #include <chrono>
@@ -22,7 +23,7 @@ int DayNumberToday() {
 
 bool ShouldShowServerMessage(const std::string& address, int requiredRuns, int requiredDays,
                              bool updateOffered, int today) {
-    if (address.size() <= 12 || updateOffered || MsgShown(address, false))
+    if (!IsMessageAddress(address) || updateOffered || MsgShown(address, false))
         return false;
     int firstStart = Setting(ustawienia::PierwszeUruchomienie);
     if (firstStart == 0) // not written yet: the first start is today

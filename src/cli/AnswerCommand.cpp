@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/Printable.h"
+#include "platform/ReadFile.h"
 #include "platform/XmlDocument.h"
 #include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
@@ -11,26 +12,14 @@
 #include "subtitles/svNapisy.h"
 
 #include <charconv>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
 namespace subvane::cli {
 
 namespace {
-
-std::string ReadAnswerFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("nie można otworzyć pliku " + path);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw std::runtime_error("nie można odczytać pliku " + path);
-    return bytes;
-}
 
 // Two decimals whatever the locale.
 std::string TwoDecimals(double value) {
@@ -109,7 +98,8 @@ int Answer(const Args& args) {
     if (!file)
         throw UsageError{"podaj plik z odpowiedzią serwisu"};
 
-    const std::string answer = ReadAnswerFile(*file);
+    // A bigger file would not load as a document anyway.
+    const std::string answer = ReadFileBounded(*file, TXmlDocument::kMaxBytes);
     const TXmlDocument doc(answer); // a document that is not well-formed stops here
     const TXmlElement result = doc.TopLevel("result");
     if (!result)

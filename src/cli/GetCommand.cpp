@@ -149,6 +149,9 @@ int Get(const Args& args) {
         throw UsageError{"podaj plik, katalog albo --hash"};
     if (!hash.empty() && out.empty())
         throw UsageError{"pobieranie według --hash wymaga --out"};
+    if (!hash.empty() && lang >= 0)
+        throw UsageError{
+            "--lang nie łączy się z --hash: według identyfikatora pobierane są zawsze polskie napisy"};
 
     if (!TMediaInfo::LibraryAvailable())
         throw std::runtime_error("Nie można załadować biblioteki libmediainfo.so.0 (pakiet libmediainfo0v5); "

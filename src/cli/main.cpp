@@ -2,6 +2,9 @@
 #include "cli/Commands.h"
 #include "cli/Completion.h"
 #include "cli/Help.h"
+#include "platform/Paths.h"
+#include "pool/ThreadPool.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <iostream>
@@ -61,6 +64,7 @@ bool AsksForHelp(const Args& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    subvane::TThreadsEndWithMain threads; // no pool or background thread outlives main
     const std::string_view first = argc < 2 ? "" : argv[1];
     if (argc < 2 || first == "--help" || first == "-h" || first == "help") {
         PrintHelp(argc < 2 ? std::cerr : std::cout, kCommands);
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         try {
+            subvane::OpenSettingsFiles(subvane::DataFolder());
             return command.run(args);
         } catch (const UsageError& e) {
             std::cerr << "subvane " << first << ": " << e.message << "\nUżycie: subvane " << command.usage

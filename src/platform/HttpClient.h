@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,13 @@ struct THttpAnswer {
 using THttpProgress = std::function<bool(std::uint64_t received, std::uint64_t total)>;
 
 // One exchange each, no retries; no user agent of its own. Answers larger than the limit fail.
-// `headers` are added to the request as they stand ("Accept-Charset: UTF-8"). A stop requested on
-// `cancel` ends the exchange within about a second, as a failure ("przerwano").
+// `headers` are added to the request as they stand ("Accept-Charset: UTF-8"). `progress` is also
+// called while connecting and sending (at least once a second), so a caller can stop a request at
+// any stage; a stopped exchange fails with the error "przerwano".
 THttpAnswer HttpPostForm(const std::string& url, const std::vector<THttpFormField>& fields,
                          const THttpLimits& limits = {}, const std::vector<std::string>& headers = {},
-                         std::stop_token cancel = {});
+                         const THttpProgress& progress = {});
 THttpAnswer HttpGet(const std::string& url, const THttpLimits& limits = {},
-                    const THttpProgress& progress = {}, std::stop_token cancel = {});
+                    const THttpProgress& progress = {});
 
 } // namespace subvane

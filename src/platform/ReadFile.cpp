@@ -1,24 +1,64 @@
 #include "platform/ReadFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace subvane {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int fd, int err = 0) {
+    if (fd >= 0)
+        ::close(fd);
+    throw std::runtime_error(what + " \"" + path.string() + "\"" +
+                             (err ? ": " + std::string(std::strerror(err)) : ""));
+}
+
+} // namespace
+
+std::string ReadFileBounded(const std::filesystem::path& path, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; the type is checked right after.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        Fail("Nie można otworzyć pliku", path, -1, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        Fail("Nie można odczytać pliku", path, fd, errno);
+    if (!S_ISREG(st.st_mode))
+        Fail("To nie jest zwykły plik:", path, fd);
+    const auto tooLarge = [&] {
+        Fail("Plik jest za duży (dopuszczalne " + std::to_string(maxBytes) + " bajtów):", path, fd);
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        tooLarge();
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail("Nie można odczytać pliku", path, fd, errno);
+        if (n == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) // it grew while being read
+            tooLarge();
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
 
 std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    try {
+        return ReadFileBounded(path, maxBytes);
+    } catch (const std::runtime_error&) {
         return std::nullopt;
-    std::string bytes;
-    char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        if (bytes.size() + static_cast<std::size_t>(in.gcount()) > maxBytes)
-            return std::nullopt;
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace subvane

@@ -1,20 +1,54 @@
 #include "platform/XmlDocument.h"
 
+#include "platform/Ascii.h"
+#include "platform/SharedLibrary.h"
+
 #include <charconv>
 #include <cmath>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <mutex>
 #include <vector>
 
 namespace subvane {
 
 namespace {
 
-void InitLibxml() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+// libxml2, loaded the first time a document is read (commands that read no answer start without it
+// and ICU). Only its types come from its headers; the documents' nodes are read directly.
+struct XmlLibrary {
+    TSharedLibrary library{"libxml2.so.2"};
+    void (*initParser)();
+    xmlParserCtxtPtr (*newParserCtxt)();
+    xmlDocPtr (*ctxtReadMemory)(xmlParserCtxtPtr, const char*, int, const char*, const char*, int);
+    xmlNodePtr (*docGetRootElement)(const xmlDoc*);
+    xmlErrorPtr (*ctxtGetLastError)(void*);
+    void (*freeDoc)(xmlDocPtr);
+    void (*freeParserCtxt)(xmlParserCtxtPtr);
+    void (*docDumpFormatMemoryEnc)(xmlDocPtr, xmlChar**, int*, const char*, int);
+    xmlFreeFunc* freeMemory; // the library's variable xmlFree
+
+    XmlLibrary() {
+        library.Bind(initParser, "xmlInitParser");
+        library.Bind(newParserCtxt, "xmlNewParserCtxt");
+        library.Bind(ctxtReadMemory, "xmlCtxtReadMemory");
+        library.Bind(docGetRootElement, "xmlDocGetRootElement");
+        library.Bind(ctxtGetLastError, "xmlCtxtGetLastError");
+        library.Bind(freeDoc, "xmlFreeDoc");
+        library.Bind(freeParserCtxt, "xmlFreeParserCtxt");
+        library.Bind(docDumpFormatMemoryEnc, "xmlDocDumpFormatMemoryEnc");
+        library.Bind(freeMemory, "xmlFree");
+        if (library.Loaded())
+            initParser();
+    }
+};
+
+// The library; EXmlParseError when it cannot be used.
+const XmlLibrary& Libxml() {
+    static const XmlLibrary xml; // loaded once, by whichever thread asks first
+    if (!xml.library.Loaded())
+        throw EXmlParseError(xml.library.Error() + " (pakiet libxml2)");
+    return xml;
 }
 
 std::string_view NameOf(const xmlNode* node) {
@@ -196,7 +230,7 @@ TXmlDocument& TXmlDocument::operator=(TXmlDocument&& other) noexcept {
 
 void TXmlDocument::Clear() {
     if (doc_)
-        xmlFreeDoc(doc_);
+        Libxml().freeDoc(doc_); // loaded: the document came from it
     doc_ = nullptr;
 }
 
@@ -205,8 +239,8 @@ void TXmlDocument::LoadFromBytes(std::string_view bytes) {
     if (bytes.size() > kMaxBytes)
         throw EXmlParseError("dokument XML jest za duży (" + std::to_string(bytes.size()) +
                              " bajtów, dopuszczalne " + std::to_string(kMaxBytes) + ")");
-    InitLibxml();
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    const XmlLibrary& xml = Libxml();
+    xmlParserCtxtPtr ctxt = xml.newParserCtxt();
     if (!ctxt)
         throw std::bad_alloc();
     // The parser context has its own copy of the SAX handler: these changes stay with this parse.
@@ -217,26 +251,26 @@ void TXmlDocument::LoadFromBytes(std::string_view bytes) {
     // parser's own limits on depth and text length stay on).
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc =
-        xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
-    if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc)) {
+        xml.ctxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+    if (!doc || !ctxt->wellFormed || !xml.docGetRootElement(doc)) {
         std::string message = "niepoprawny dokument XML";
-        if (const xmlError* error = xmlCtxtGetLastError(ctxt); error && error->message) {
+        if (const xmlError* error = xml.ctxtGetLastError(ctxt); error && error->message) {
             std::string why = error->message;
             while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
                 why.pop_back();
             message += " (wiersz " + std::to_string(error->line) + "): " + why;
         }
         if (doc)
-            xmlFreeDoc(doc);
-        xmlFreeParserCtxt(ctxt);
+            xml.freeDoc(doc);
+        xml.freeParserCtxt(ctxt);
         throw EXmlParseError(message);
     }
-    xmlFreeParserCtxt(ctxt);
+    xml.freeParserCtxt(ctxt);
     doc_ = doc;
 }
 
 TXmlElement TXmlDocument::DocumentElement() const {
-    return TXmlElement(doc_ ? xmlDocGetRootElement(doc_) : nullptr);
+    return TXmlElement(doc_ ? Libxml().docGetRootElement(doc_) : nullptr);
 }
 
 TXmlElement TXmlDocument::TopLevel(std::string_view name) const {
@@ -253,11 +287,12 @@ std::string TXmlDocument::Xml() const {
         return {};
     xmlChar* mem = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc_, &mem, &size, "UTF-8", 0);
+    const XmlLibrary& xml = Libxml();
+    xml.docDumpFormatMemoryEnc(doc_, &mem, &size, "UTF-8", 0);
     if (!mem)
         throw std::bad_alloc();
     std::string text(reinterpret_cast<const char*>(mem), static_cast<std::size_t>(size));
-    xmlFree(mem);
+    (*xml.freeMemory)(mem);
     return text;
 }
 
@@ -291,9 +326,7 @@ double TextToFloat(std::string_view text, std::string_view what) {
 
 bool TextToBool(std::string_view text, std::string_view what) {
     std::string_view s = Trim(text);
-    std::string lower;
-    for (char c : s)
-        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    const std::string lower = AsciiLower(s);
     if (lower == "true")
         return true;
     if (lower == "false")

@@ -3,6 +3,7 @@
 // type. All of this runs on the main thread; the registries are still guarded by a mutex so
 // that a stray call from another thread cannot corrupt them (the mutex is never held while a demand
 // procedure or the pools' main-thread work runs).
+#include "platform/LeftThreads.h"
 #include "platform/MainThread.h"
 #include "pool/ThreadPool.h"
 
@@ -225,6 +226,20 @@ void TPoolManager::TerminateSingletonInstances(bool wait) {
     };
     while (anyLive())
         MainThread::CheckSynchronize(50);
+}
+
+void ShutdownPools() {
+    TPoolManager::TerminateSingletonInstances(true);
+    while (TPoolThread::RunningCount() > 0)
+        MainThread::CheckSynchronize(50);
+    TPoolThread::JoinEndedThreads();
+    while (MainThread::CheckSynchronize(0)) {
+    }
+}
+
+TThreadsEndWithMain::~TThreadsEndWithMain() {
+    ShutdownPools();
+    JoinLeftThreads();
 }
 
 } // namespace subvane

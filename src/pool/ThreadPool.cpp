@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -17,14 +18,22 @@ constexpr std::uint8_t kOutcomeOpen = 0;
 constexpr std::uint8_t kOutcomeDone = 1;
 constexpr std::uint8_t kOutcomeCancelled = 2;
 
-// The count behind TPoolThread::RunningCount. Never destroyed: a detached pool thread may finish while
-// static objects are torn down.
+// The pool threads: the count behind TPoolThread::RunningCount and the handles to join. A thread moves
+// its own handle from `live` to `ended` as its last step, so joining an ended one waits only for the
+// thread's exit. Never destroyed: a pool thread may still finish while static objects are torn down.
 struct RunningThreads {
     std::mutex mutex;
     int count = 0;
+    std::vector<std::thread> live;
+    std::vector<std::thread> ended;
 };
 RunningThreads& Running() {
-    static auto* running = new RunningThreads;
+    static auto* running = [] {
+        // Threads that ended since the last start (or ShutdownPools) are joined at exit, not left
+        // finished and unjoined.
+        std::atexit([] { TPoolThread::JoinEndedThreads(); });
+        return new RunningThreads;
+    }();
     return *running;
 }
 
@@ -135,18 +144,21 @@ int TPoolThread::RunningCount() {
     return Running().count;
 }
 
-void TPoolThread::Start() {
+void TPoolThread::JoinEndedThreads() {
+    std::vector<std::thread> ended;
     {
         std::lock_guard lock(Running().mutex);
-        ++Running().count;
+        ended.swap(Running().ended);
     }
-    try {
-        std::thread([this] { ThreadProc(); }).detach();
-    } catch (...) {
-        std::lock_guard lock(Running().mutex);
-        --Running().count;
-        throw;
-    }
+    for (std::thread& thread : ended)
+        thread.join();
+}
+
+void TPoolThread::Start() {
+    JoinEndedThreads();                    // the handles of threads that ended since the last start
+    std::lock_guard lock(Running().mutex); // the new thread's last step waits until its handle is in
+    Running().live.emplace_back([this] { ThreadProc(); });
+    ++Running().count;
 }
 
 void TPoolThread::DoTerminate() {
@@ -180,6 +192,11 @@ void TPoolThread::ThreadProc() {
     delete this;
     std::lock_guard lock(Running().mutex);
     --Running().count;
+    auto& live = Running().live;
+    auto self = std::find_if(live.begin(), live.end(),
+                             [](const std::thread& t) { return t.get_id() == std::this_thread::get_id(); });
+    Running().ended.push_back(std::move(*self));
+    live.erase(self);
 }
 
 // ---------------------------------------------------------------------------------------------------------

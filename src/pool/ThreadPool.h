@@ -11,7 +11,7 @@
 //   public:
 //       using TPoolTask::TPoolTask;
 //       std::string path;                          // input, and results the worker stores in its context
-//       task std::unique_ptr<TPoolTask> Create(const void* owner) const override {
+//       std::unique_ptr<TPoolTask> Create(const void* owner) const override {
 //           return std::make_unique<TMyTask>(owner);
 //       }
 //       void Assign(const TPoolTask& source) override {
@@ -208,8 +208,10 @@ public:
     // Marks the thread terminated and sets FMainSignal.
     virtual void Terminate();
 
-    // Pool threads (workers and managers of every pool) whose thread function has not yet returned.
+    // Pool threads (workers and managers of every pool) that have not yet freed themselves.
     static int RunningCount();
+    // Joins the pool threads that have freed themselves (each start joins the earlier ones too).
+    static void JoinEndedThreads();
 
 protected:
     TPoolThread() = default;
@@ -424,6 +426,23 @@ private:
     std::atomic<int> FConcurrentWorkersCount{8};
     std::atomic<int> FSpareWorkersCount{0};
     std::atomic<int> FWorkersCount{0};
+};
+
+// Before the program ends, on the main thread: terminates every singleton manager, which cancels what
+// its workers run (a request in progress stops), and returns when every pool thread has freed itself
+// with its tasks and has been joined, running the pools' main-thread work meanwhile. Managers made
+// with Create must have been terminated. After it nothing of a pool runs beside the caller, so the
+// libraries' exit handlers cannot meet a worker still freeing its task.
+void ShutdownPools();
+
+// Declared first in main: when main returns, on every path, shuts the pools down and joins the
+// threads left by closed windows (platform/LeftThreads).
+class TThreadsEndWithMain {
+public:
+    TThreadsEndWithMain() = default;
+    ~TThreadsEndWithMain();
+    TThreadsEndWithMain(const TThreadsEndWithMain&) = delete;
+    TThreadsEndWithMain& operator=(const TThreadsEndWithMain&) = delete;
 };
 
 // A concrete pool's manager: `class TMyManager : public TPoolManagerOf<TMyManager, TMyWorker> {};`.

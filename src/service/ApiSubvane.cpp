@@ -341,8 +341,11 @@ bool TApiSubvane::Execute() {
     const std::vector<THttpFormField> fields = RequestFields();
     const std::string url = Setting(ustawienia::adres_api) + kApiScriptPath;
     LastAttemptError.clear();
-    for (int attempt = 1; attempt <= kApiAttempts && !Cancel.stop_requested(); ++attempt) {
-        THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"}, Cancel);
+    const THttpProgress goOn = [this](std::uint64_t, std::uint64_t) {
+        return !CancelRequested || !CancelRequested();
+    };
+    for (int attempt = 1; attempt <= kApiAttempts && goOn(0, 0); ++attempt) {
+        THttpAnswer answer = HttpPostForm(url, fields, FLimits, {"Accept-Charset: UTF-8"}, goOn);
         if (answer.Ok()) {
             LastAttemptError.clear(); // whatever the answer says, the service was reached
             return ReadAnswer(answer.body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CodePage.h"
 #include "platform/HttpClient.h"
 #include "records/svApiUserInfo.h"
 #include "service/svBanner.h"
@@ -9,10 +10,11 @@
 #include "subtitles/svNapisy.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace subvane {
@@ -102,6 +104,12 @@ struct TBrokenPart {
     std::string part;  // what it is, for a message: "opis filmu", "reklama", "informacja o aktualizacji"
     std::string error; // why it could not be read
 };
+
+// A message's address is one the service means only when it is longer than 12 characters (counted
+// in UTF-16 code units, as the service's own program counts them).
+inline bool IsMessageAddress(std::string_view address) {
+    return Utf16Length(address) > 12;
+}
 
 // A report of bad subtitles (filled by the report window).
 struct tReportBadSubs {
@@ -231,14 +239,16 @@ public:
     void Setclient_ver(const std::string& value) { PClient_ver = value; }
 
     // Sends the request (up to kApiAttempts times) to setting adres_api + kApiScriptPath and reads the
-    // answer; a stop requested on Cancel ends the attempt under way and makes no more (false). True
-    // when an answer arrived, was well-formed and had a "result" without "error". The operations'
-    // results are read also when a top-level "error" makes it false. The movie, the advertisement and
-    // the update information are read each on its own: one that cannot be read goes to BrokenParts
-    // and leaves its record empty. Throws std::runtime_error "mode not definied" when no operation is
-    // asked for (nothing is sent), and passes on the errors of reading the other parts
-    // (ETextConvertError, ESevenZipError) and of reading the video's facts.
+    // answer. True when an answer arrived, was well-formed and had a "result" without "error". The
+    // operations' results are read also when a top-level "error" makes it false. The movie, the
+    // advertisement and the update information are read each on its own: one that cannot be read
+    // goes to BrokenParts and leaves its record empty. Throws std::runtime_error "mode not definied"
+    // when no operation is asked for (nothing is sent), and passes on the errors of reading the other
+    // parts (ETextConvertError, ESevenZipError) and of reading the video's facts.
     bool Execute();
+    // Asked while Execute waits for the service (at least once a second); true stops the exchange:
+    // no further attempt is made and Execute returns false. Empty: never stopped.
+    std::function<bool()> CancelRequested;
 
     // The part asked for with `mode` when it could not be read; nullptr when it was read (or not asked).
     const TBrokenPart* BrokenPart(std::int32_t mode) const;
@@ -329,8 +339,6 @@ public:
     // Why the last attempt failed when Execute got no answer (for a message to the user); empty once an
     // attempt got an answer.
     std::string LastAttemptError;
-    // Set by the caller before Execute to be able to cancel it from another thread.
-    std::stop_token Cancel;
     // The parts of the answer that could not be read, in the order they were read.
     std::vector<TBrokenPart> BrokenParts;
 

@@ -198,8 +198,7 @@ bool TApiSubvane::ReadAnswer(const std::string& body) {
         AdditionalMessage.Available = false;
         if (const TXmlElement location = message.Child("location")) {
             AdditionalMessage.UrlLocation = location.Text();
-            // An address needs more than 12 characters to be one the service means.
-            AdditionalMessage.Available = Utf16Length(AdditionalMessage.UrlLocation) > 12;
+            AdditionalMessage.Available = IsMessageAddress(AdditionalMessage.UrlLocation);
         }
         message.ReadInt32("runs", AdditionalMessage.RequiredRuns);
         message.ReadInt32("installed_after", AdditionalMessage.RequiredDays);

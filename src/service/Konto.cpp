@@ -77,7 +77,7 @@ TSprawdzenieLoginu SprawdzLogin(const std::string& nick, const std::string& zako
     api.user_nick = nick;
     api.user_password = zakodowaneHaslo;
     api.SetmodeGetUserInfo(true);
-    api.Cancel = std::move(cancel);
+    api.CancelRequested = [cancel = std::move(cancel)] { return cancel.stop_requested(); };
     try {
         if (!api.Execute())
             return TSprawdzenieLoginu::BrakOdpowiedzi;

@@ -1,5 +1,7 @@
 #include "subtitles/VideoExtensions.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -8,11 +10,8 @@ namespace subvane {
 bool RozszerzenieObslugiwane(std::string_view rozszerzenie) {
     if (rozszerzenie.starts_with('.'))
         rozszerzenie.remove_prefix(1);
-    std::string lower(rozszerzenie);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c);
-    });
-    return std::find(kVideoExtensions.begin(), kVideoExtensions.end(), lower) != kVideoExtensions.end();
+    return std::find(kVideoExtensions.begin(), kVideoExtensions.end(), AsciiLower(rozszerzenie)) !=
+           kVideoExtensions.end();
 }
 
 bool CzyIstniejaNapisyDlaFilmu(const std::string& movieFilePath) {

@@ -1,5 +1,6 @@
 // Language, vulgarity and author of a subtitle document, each computed once.
 #include "platform/Paths.h"
+#include "platform/ReadFile.h"
 #include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
@@ -28,13 +29,7 @@ std::vector<std::string> TekstyOdDrugiej(const std::vector<TUNP>& units) {
 
 // The word list as text: a byte-order mark decides, without one the ANSI code page.
 std::string CzytajListe(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Nie można otworzyć pliku \"" + path.string() +
-                                 "\": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::runtime_error("Nie można odczytać pliku \"" + path.string() + "\"");
+    const std::string bytes = ReadFileBounded(path, kMaksRozmiarNapisow);
     if (bytes.starts_with(kBomUtf8) || bytes.starts_with(kBomUtf16LE) || bytes.starts_with(kBomUtf16BE))
         return DecodeText(bytes, "UTF-8");
     return AnsiToUtf8(bytes, AnsiCodePage());

@@ -202,7 +202,7 @@ struct TDopasowania {
     std::vector<std::uint32_t> offsets; // begin and end of every group of every match (unset: 0, 0)
 };
 
-// Helpers shared by the three Parts' sources.
+// Helpers shared by the subtitle engine's sources (reading, writing, analysis).
 namespace napisy_detail {
 // The matches of a recogniser in a normalised text, found as a search through the whole text would
 // find them but quicker where the pattern allows (see svNapisy.cpp). `lineStarts` caches where lines

@@ -25,10 +25,12 @@ TEST(ServerMessage, ShownOnlyWhenEveryConditionHolds) {
         bool update, shown;
     } cases[] = {
         {address, 4, 9, false, true},
-        {address, 5, 9, false, false},       // started 5 times: needs more than 5
-        {address, 4, 10, false, false},      // first start 10 days ago: needs more than 10
-        {address, 4, 9, true, false},        // an update is offered by the same answer
-        {"http://a.pl", 0, 0, false, false}, // 11 characters: no address
+        {address, 5, 9, false, false},        // started 5 times: needs more than 5
+        {address, 4, 10, false, false},       // first start 10 days ago: needs more than 10
+        {address, 4, 9, true, false},         // an update is offered by the same answer
+        {"http://a.pl", 0, 0, false, false},  // 11 characters: no address
+        {"http://żółw", 0, 0, false, false},  // 11 characters in 14 bytes: still no address
+        {"http://żółwie", 0, 0, false, true}, // 13 characters: an address
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShouldShowServerMessage(c.address, c.runs, c.days, c.update, today), c.shown)

@@ -58,10 +58,13 @@ TEST_F(GetCommandTest, ByHashIntoAChosenFile) {
 }
 
 TEST_F(GetCommandTest, MistakesAndAMissingServiceAreErrors) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{SUBVANE_CLI, "get"},
-                                                 {SUBVANE_CLI, "get", "--hash", "abc"},
-                                                 {SUBVANE_CLI, "get", "x.avi", "--lang", "de"},
-                                                 {SUBVANE_CLI, "get", "x.avi", "--handle", "okno"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{SUBVANE_CLI, "get"},
+          {SUBVANE_CLI, "get", "--hash", "abc"},
+          {SUBVANE_CLI, "get", "x.avi", "--lang", "de"},
+          {SUBVANE_CLI, "get", "x.avi", "--handle", "okno"},
+          // by hash the service gives Polish subtitles only
+          {SUBVANE_CLI, "get", "--hash", "abc", "--out", "x.txt", "--lang", "eng"}}) {
         auto r = RunProgram(args);
         EXPECT_EQ(r.exitCode, 2) << args.back();
         EXPECT_NE(r.err.find("Użycie: subvane get"), std::string::npos) << r.err;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <httplib.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -157,32 +159,31 @@ TEST(HttpClient, FailuresAreReportedNotReturnedAsAnswers) {
     EXPECT_FALSE(HttpGet("file:///etc/passwd").error.empty());
 }
 
-TEST(HttpClient, AStopEndsTheExchangeAsAFailure) {
-    LocalServer server([](httplib::Server& s) {
-        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-            res.set_content("late", "text/plain");
-        });
-        s.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+TEST(HttpClient, APostStopsWhenItsCallerAsksWhileTheServerIsSilent) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool received = false, released = false;
+    LocalServer server([&](httplib::Server& s) {
+        s.Post("/silent", [&](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            received = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
             res.set_content("late", "text/plain");
         });
     });
-    std::stop_source before;
-    before.request_stop();
-    EXPECT_EQ(HttpGet(server.Url("/slow"), {}, {}, before.get_token()).error, "przerwano");
-
-    // A stop while the server thinks ends the wait, which the read time-out would not have ended yet.
-    std::stop_source during;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        during.request_stop();
-    });
-    THttpAnswer post =
-        HttpPostForm(server.Url("/slow"), {{"mode", "16", {}, {}}}, {}, {}, during.get_token());
-    stopper.join();
-    EXPECT_EQ(post.error, "przerwano");
-    EXPECT_TRUE(post.body.empty());
+    THttpLimits patient;
+    patient.readTimeoutMs = 120000; // only the caller's stop can end this exchange in time
+    auto answer = HttpPostForm(server.Url("/silent"), {{"mode", "1", "", ""}}, patient, {},
+                               [&](std::uint64_t, std::uint64_t) {
+                                   std::lock_guard lock(mutex);
+                                   return !received;
+                               });
+    EXPECT_EQ(answer.error, "przerwano");
+    EXPECT_TRUE(answer.body.empty());
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
 }
 
 } // namespace

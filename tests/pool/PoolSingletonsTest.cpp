@@ -149,6 +149,35 @@ TEST_F(PoolSingletons, TerminateSingletonInstancesWithAndWithoutWaiting) {
     TPoolManager::TerminateSingletonInstances(true); // nothing live: returns at once
 }
 
+TEST_F(PoolSingletons, ShutdownPoolsReturnsWithNoThreadOrTaskLeft) {
+    // One pool busy at a gate that never opens, with a task waiting behind it; another pool done with
+    // its work and idle. Every task is slow to free, as a download's task is.
+    TTestManager* busy = TTestManager::Singleton();
+    busy->SetConcurrentWorkersCount(1);
+    auto gate = std::make_shared<TGate>();
+    for (const char* key : {"gated", "pending"}) {
+        auto task = std::make_unique<TTestTask>(W, key);
+        task->gate = gate;
+        task->slowToDestroy = true;
+        busy->AddTask(std::move(task));
+    }
+    TOtherManager* idle = TOtherManager::Singleton();
+    idle->SetSpareWorkersCount(2);
+    bool done = false;
+    auto finished = std::make_unique<TTestTask>(V, "finished");
+    finished->slowToDestroy = true;
+    finished->SetOnDone([&](TPoolTask&) { done = true; });
+    idle->AddTask(std::move(finished));
+    ASSERT_TRUE(DrainUntil([&] { return gate->Arrived() == 1 && done; }));
+
+    ShutdownPools();
+    EXPECT_EQ(TPoolThread::RunningCount(), 0);
+    EXPECT_EQ(test::LiveTestTasks().load(), 0);
+    EXPECT_FALSE(TTestManager::HasSingleton());
+    EXPECT_FALSE(TOtherManager::HasSingleton());
+    EXPECT_EQ(MainThread::PendingCount(), 0u);
+}
+
 TEST_F(PoolSingletons, OnDemandProcConfiguresEveryNewManager) {
     int calls = 0;
     TPoolManager* configured = nullptr;

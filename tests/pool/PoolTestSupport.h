@@ -63,10 +63,15 @@ public:
         : TPoolTask(owner), key(std::move(taskKey)) {
         LiveTestTasks().fetch_add(1);
     }
-    ~TTestTask() override { LiveTestTasks().fetch_sub(1); }
+    ~TTestTask() override {
+        if (slowToDestroy) // like a task whose results hold a library's objects
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        LiveTestTasks().fetch_sub(1);
+    }
 
     std::string key;
     Mode mode = Mode::Succeed;
+    bool slowToDestroy = false;
     std::shared_ptr<TGate> gate;
     std::function<void()> work;                   // extra work on the worker thread, before DoneTask
     std::function<void(TPoolManager&)> afterDone; // on the worker thread, after DoneTask returned
@@ -83,6 +88,7 @@ public:
         const auto& s = static_cast<const TTestTask&>(source);
         key = s.key;
         mode = s.mode;
+        slowToDestroy = s.slowToDestroy;
         gate = s.gate;
         work = s.work;
         afterDone = s.afterDone;

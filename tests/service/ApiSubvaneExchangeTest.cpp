@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace subvane {
 namespace {
 
@@ -90,9 +92,29 @@ TEST_F(ApiExchange, FiveFailedAttemptsAreFalse) {
     EXPECT_FALSE(unreachable.LastAttemptError.empty());
 }
 
+TEST_F(ApiExchange, AStopAskedForEndsTheWaitAndTheAttempts) {
+    std::atomic<bool> stop = false;
+    ApiTestServer server([&](const CapturedRequest&, int, httplib::Response& res) {
+        stop = true; // the caller asks to stop while the service is still thinking
+        Fail(Fault::TooSlow, res);
+    });
+    UseServer(server);
+    THttpLimits patient;
+    patient.readTimeoutMs = 120000;
+    test::TestApiClient api(patient);
+    api.SetmodeGetUserInfo(true);
+    api.CancelRequested = [&] { return stop.load(); };
+    EXPECT_FALSE(api.Execute());
+    EXPECT_EQ(api.LastAttemptError, "przerwano");
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 TEST_F(ApiExchange, CompressedAnswersReadTheSame) {
-    for (const auto& [encoding, windowBits] : {std::pair{"gzip", 31}, {"deflate", 15}}) {
-        SCOPED_TRACE(encoding);
+    for (const auto& [name, bits] : {std::pair{"gzip", 31}, {"deflate", 15}}) {
+        SCOPED_TRACE(name);
+        // Plain copies: clang 14 cannot capture structured bindings.
+        const char* encoding = name;
+        const int windowBits = bits;
         ApiTestServer server([&](const CapturedRequest&, int, httplib::Response& res) {
             res.set_header("Content-Encoding", encoding);
             res.set_content(test::Compress(kUserAnswer, windowBits), test::kPlainAnswerType);

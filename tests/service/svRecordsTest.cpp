@@ -154,7 +154,7 @@ TEST_P(AnswerEncodings, BannerUserAndFileRecordsReadEveryField) {
     EXPECT_EQ(moderator.napisy_usuniecia, 2);
 }
 
-// The Part's edge cases of the movie record.
+// The movie record's rating: average of the votes and the width of the star strip, for odd values too.
 TEST(TsvMovie, RatingTable) {
     struct Row {
         const char* elements;

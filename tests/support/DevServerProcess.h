@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Spawn.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -8,15 +9,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace subvane::test {
 
@@ -31,23 +28,15 @@ public:
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        int rc = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) {
+        try {
+            pid_ = Spawn(argv, {.out = TStream::Descriptor(out[1]),
+                                .err = TStream::File(dir_ / "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC)});
+        } catch (...) {
             ::close(out[0]);
-            throw std::runtime_error("cannot start " + argv[0]);
+            ::close(out[1]);
+            throw;
         }
+        ::close(out[1]);
         std::string line = ReadLine(out[0]);
         ::close(out[0]);
         port_ = std::atoi(line.c_str());
@@ -82,10 +71,7 @@ public:
     int Stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            exitStatus_ = WaitForExit(pid_);
             pid_ = -1;
         }
         return exitStatus_;
@@ -122,28 +108,18 @@ inline int RunWithInput(const std::vector<std::string>& argv, const std::string&
     int in[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> copy = argv;
-    std::vector<char*> args;
-    for (auto& a : copy)
-        args.push_back(a.data());
-    args.push_back(nullptr);
     pid_t pid;
-    int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    if (rc != 0) {
+    try {
+        pid = Spawn(argv, {.in = TStream::Descriptor(in[0]), .err = TStream::Inherit()});
+    } catch (...) {
+        ::close(in[0]);
         ::close(in[1]);
-        throw std::runtime_error("cannot start " + argv[0]);
+        throw;
     }
+    ::close(in[0]);
     (void)!::write(in[1], input.data(), input.size());
     ::close(in[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WaitForExit(pid);
 }
 
 } // namespace subvane::test

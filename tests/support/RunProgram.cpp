@@ -1,19 +1,16 @@
 #include "support/RunProgram.h"
 
+#include "support/Spawn.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace subvane::test {
-
 namespace {
 
 ProgramResult Run(const std::vector<std::string>& argv, const std::string& input,
@@ -22,31 +19,23 @@ ProgramResult Run(const std::vector<std::string>& argv, const std::string& input
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0 ||
         ::pipe2(inPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
     pid_t pid;
-    int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    try {
+        pid = Spawn(argv, {.in = TStream::Descriptor(inPipe[0]),
+                           .out = TStream::Descriptor(outPipe[1]),
+                           .err = TStream::Descriptor(errPipe[1]),
+                           .workingFolder = workingFolder});
+    } catch (...) {
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]})
+            ::close(fd);
+        throw;
+    }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     ::close(inPipe[0]);
-    if (rc == 0) // fits the pipe's buffer: written before the output is read
-        (void)!::write(inPipe[1], input.data(), input.size());
+    // A few kilobytes at most: they fit the pipe's buffer, so they are written before the output is read.
+    (void)!::write(inPipe[1], input.data(), input.size());
     ::close(inPipe[1]);
-    if (rc != 0) {
-        ::close(outPipe[0]);
-        ::close(errPipe[0]);
-        throw std::runtime_error("cannot start " + argv[0]);
-    }
     ProgramResult result;
     std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
     std::string* sinks[2] = {&result.out, &result.err};
@@ -80,10 +69,8 @@ ProgramResult Run(const std::vector<std::string>& argv, const std::string& input
     for (auto& p : fds)
         if (p.fd >= 0)
             ::close(p.fd);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = killed ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int exitCode = WaitForExit(pid);
+    result.exitCode = killed ? -1 : exitCode;
     if (killed)
         result.err += "\n(killed after " + std::to_string(kProgramDeadline.count()) + " s)";
     return result;

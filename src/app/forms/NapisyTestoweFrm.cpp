@@ -2,6 +2,7 @@
 
 #include "app/TestPobierania.h"
 #include "app/forms/ProgramIcon.h"
+#include "platform/LeftThreads.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowLook.h"
 
@@ -9,12 +10,16 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 namespace subvane::forms {
 namespace {
 
 constexpr int kProgressMaximum = 16;
+constexpr int kTestRunning = -1;
+constexpr int kPollMs = 50;
 
 } // namespace
 
@@ -41,6 +46,9 @@ TNapisyTestoweFrm::TNapisyTestoweFrm(QWidget* parent)
     ProgressBar1->setRange(0, kProgressMaximum);
     ProgressBar1->setTextVisible(false);
     connect(Button1, &QPushButton::clicked, this, &TNapisyTestoweFrm::Button1Click);
+    testPoll_ = new QTimer(this);
+    testPoll_->setInterval(kPollMs);
+    connect(testPoll_, &QTimer::timeout, this, &TNapisyTestoweFrm::CheckTest);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -58,15 +66,12 @@ TNapisyTestoweFrm::TNapisyTestoweFrm(QWidget* parent)
 }
 
 TNapisyTestoweFrm::~TNapisyTestoweFrm() {
-    if (test_) {
-        test_->wait(); // the request ends within the client's time-outs
-        delete test_;
-    }
+    LeaveThread(std::move(test_));
 }
 
 void TNapisyTestoweFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!test_) {
+    if (!test_.joinable()) {
         ProgressBar1->setRange(0, kProgressMaximum);
         ProgressBar1->setValue(0);
         Button1->setEnabled(true);
@@ -77,18 +82,24 @@ void TNapisyTestoweFrm::showEvent(QShowEvent* event) {
 }
 
 void TNapisyTestoweFrm::Button1Click() {
-    if (test_)
+    if (test_.joinable())
         return;
     Button1->setEnabled(false);
     ProgressBar1->setRange(0, 0); // busy until the service answers
-    auto passed = std::make_shared<bool>(false);
-    test_ = QThread::create([passed] { *passed = TestPobieraniaNapisow(); });
-    connect(test_, &QThread::finished, this, [this, passed] {
-        test_->deleteLater();
-        test_ = nullptr;
-        TestTerminated(*passed);
+    testOutcome_ = std::make_shared<std::atomic<int>>(kTestRunning);
+    test_ = std::jthread([outcome = testOutcome_](std::stop_token stop) {
+        outcome->store(TestPobieraniaNapisow(stop) ? 1 : 0);
     });
-    test_->start();
+    testPoll_->start();
+}
+
+void TNapisyTestoweFrm::CheckTest() {
+    const int outcome = testOutcome_->load();
+    if (outcome == kTestRunning)
+        return;
+    testPoll_->stop();
+    test_.join(); // it has stored its outcome: at its end already
+    TestTerminated(outcome == 1);
 }
 
 void TNapisyTestoweFrm::TestTerminated(bool passed) {

@@ -2,9 +2,13 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 class QProgressBar;
 class QPushButton;
-class QThread;
+class QTimer;
 
 namespace subvane::forms {
 
@@ -17,7 +21,7 @@ public:
     ~TNapisyTestoweFrm() override;
 
     void Button1Click();
-    bool TestRunning() const { return test_ != nullptr; }
+    bool TestRunning() const { return test_.joinable(); }
 
 signals:
     void TestFinished(bool passed);
@@ -27,10 +31,15 @@ protected:
 
 private:
     void TestTerminated(bool passed);
+    void CheckTest();
 
     QPushButton* Button1;
     QProgressBar* ProgressBar1;
-    QThread* test_ = nullptr;
+    // The request runs on a thread of its own; the window looks for its outcome now and then, so a
+    // window closed meanwhile only asks the thread to stop and leaves it (platform/LeftThreads).
+    std::jthread test_;
+    std::shared_ptr<std::atomic<int>> testOutcome_; // kTestRunning until the thread stores 0 or 1
+    QTimer* testPoll_;
 };
 
 } // namespace subvane::forms

@@ -5,6 +5,7 @@
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/forms/QtTranslations.h"
+#include "pool/ThreadPool.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -37,6 +38,9 @@ int main(int argc, char** argv) try {
     forms::LoadQtTranslations();
     // Requests still under way are cancelled, and their threads end, before the windows go.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { StopBackgroundWork(); });
+    // After the windows and before the application object go: no pool or background thread outlives
+    // main, and their last work for the main thread still finds the application.
+    TThreadsEndWithMain threads;
 
     // The pools hand their work for the main thread to the event loop.
     MainThread::SetWakeHook([] {

@@ -92,7 +92,10 @@ void TAdditionalMsgFrm::Navigate(const std::string& url) {
     limits.maxAnswerBytes = kMaksRozmiarStrony;
     RunWhileWaiting(
         isVisible() ? this : nullptr,
-        [page, url, limits](std::stop_token stop) { *page = HttpGet(url, limits, {}, stop); },
+        [page, url, limits](std::stop_token stop) {
+            *page =
+                HttpGet(url, limits, [stop](std::uint64_t, std::uint64_t) { return !stop.stop_requested(); });
+        },
         [self = QPointer(this), page, url] {
             if (!self || url != self->current_)
                 return; // gone, or a later page was asked for meanwhile

@@ -10,7 +10,7 @@ void RunServiceRequest(QWidget* window, std::shared_ptr<TApiSubvane> api,
     RunWhileWaiting(
         window,
         [api, outcome](std::stop_token stop) {
-            api->Cancel = stop;
+            api->CancelRequested = [stop] { return stop.stop_requested(); };
             try {
                 outcome->answered = api->Execute();
             } catch (const std::exception& e) {

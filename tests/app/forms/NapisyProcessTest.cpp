@@ -106,10 +106,18 @@ TEST_F(NapisyProcessTest, LaterStartsAreHandledByTheFirstInstance) {
     EXPECT_TRUE(SubtitlesAppear(third)) << Stderr();
 
     EXPECT_TRUE(running->Running());
-    // Without a tray the outcomes are told on stderr.
-    const std::string told = Stderr();
-    for (const char* name : {"Pierwszy film.avi", "Drugi film.mkv", "Trzeci film.avi"})
-        EXPECT_NE(told.find(std::string("Pobrano napisy: ") + name), std::string::npos) << told;
+    // Without a tray the outcomes are told on stderr, just after the subtitles are written.
+    const auto toldAll = [this] {
+        const std::string told = Stderr();
+        for (const char* name : {"Pierwszy film.avi", "Drugi film.mkv", "Trzeci film.avi"})
+            if (told.find(std::string("Pobrano napisy: ") + name) == std::string::npos)
+                return false;
+        return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!toldAll() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(toldAll()) << Stderr();
     int downloads = 0;
     for (const auto& line : server.LogLines())
         downloads += line.find("api-subvane3.php") != std::string::npos;

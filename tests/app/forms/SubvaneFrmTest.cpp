@@ -7,6 +7,7 @@
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/PoprawkiFrm.h"
+#include "platform/LeftThreads.h"
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
@@ -32,7 +33,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <filesystem>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace subvane::forms {
 namespace {
@@ -296,6 +302,42 @@ TEST_F(SubvaneFrmTest, AnUnwritableSettingsFolderStartsWithDefaultsAndSaysSoOnce
         << LastMessageText();
     EXPECT_TRUE(LastMessageText().starts_with("Nie można zapisać ustawień w katalogu:\r\n\r\n"));
     EXPECT_FALSE(main.TestoweNapisyTimer->isActive()); // without a counter every start would be the first
+}
+
+// A loopback port where connections are taken by the kernel and never answered.
+class TSilentPort {
+public:
+    TSilentPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+            throw std::runtime_error("no loopback port");
+        port_ = ntohs(addr.sin_port);
+    }
+    ~TSilentPort() { ::close(fd_); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(SubvaneFrmTest, ClosingTheWindowDuringTheTestStopsItsRequest) {
+    TSilentPort silent; // each of the five attempts would wait for its whole read time-out
+    SetSetting(ustawienia::adres_api, silent.Url());
+    {
+        TNapisyTestoweFrm window;
+        window.show();
+        window.Button1Click();
+        ASSERT_TRUE(window.TestRunning());
+    } // the window goes at once, leaving its thread asked to stop
+    auto joined = std::async(std::launch::async, [] { JoinLeftThreads(); });
+    EXPECT_EQ(joined.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the left request did not stop";
 }
 
 } // namespace
