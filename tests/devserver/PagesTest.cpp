@@ -1,6 +1,6 @@
 #include "devserver/DevServerClient.h"
-#include "platform/Image.h"
 #include "platform/HtmlLinks.h"
+#include "platform/Image.h"
 
 #include <gtest/gtest.h>
 
