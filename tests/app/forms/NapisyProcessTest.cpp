@@ -45,7 +45,9 @@ protected:
         return std::make_unique<test::TChildProcess>(
             argv,
             std::map<std::string, std::string>{
+                {"HOME", home.path().string()}, // nothing of the user's own: settings, skins, trash
                 {"XDG_CONFIG_HOME", (config.empty() ? home / "config" : config).string()},
+                {"XDG_DATA_HOME", (home / "data").string()},
                 {"XDG_RUNTIME_DIR", (home / "run").string()},
                 {"QT_QPA_PLATFORM", "offscreen"},
             },
