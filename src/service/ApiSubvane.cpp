@@ -1,13 +1,13 @@
-// The service client: request methods, upload preparation, the request's fields and the exchange.
-// Reading the answer is in ApiSubvaneAnswer.cpp.
+// The service client: request methods, upload preparation, the request and the exchange. What each
+// operation sends is in ApiOperations.cpp, reading the answer in ApiSubvaneAnswer.cpp.
 #include "service/ApiSubvane.h"
 
 #include "platform/SevenZip.h"
+#include "service/ApiOperations.h"
 #include "service/Konto.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -64,21 +64,6 @@ TUpload PrepareUpload(TNapisy* Subs, TMediaInfo* MovieFile, std::string& autorFi
     upload.lang = Subs->jezykKrotki();
     return upload;
 }
-
-class TFields {
-public:
-    void Text(std::string name, std::string value) {
-        fields_.push_back({std::move(name), std::move(value), {}, {}});
-    }
-    // The packed subtitles of an upload.
-    void Archive(const std::string& id, const std::string& archive) {
-        fields_.push_back({"subtitles", archive, id + ".zip", "subtitles/zip; charset=utf-8"});
-    }
-    std::vector<THttpFormField> Take() { return std::move(fields_); }
-
-private:
-    std::vector<THttpFormField> fields_;
-};
 
 } // namespace
 
@@ -230,107 +215,15 @@ const std::string& TApiSubvane::client_ver() {
 // ---- the request ----------------------------------------------------------------------------------
 
 std::vector<THttpFormField> TApiSubvane::RequestFields() {
-    // A request that names a video or a report without giving it would have nothing to send.
-    if (modeSendVideoInfo() && !video_info_upload)
-        throw std::logic_error("Brak pliku filmowego, którego parametry mają zostać wysłane (SendVideoInfo)");
-    if (modeSendReportBadSubs() && !ReportBadSubs)
-        throw std::logic_error("Brak raportu do wysłania (SendReportBadSubs)");
-
-    TFields f;
+    TRequestFields f;
     f.Text("mode", std::to_string(flag));
     f.Text("client", client());
     f.Text("client_ver", client_ver());
     f.Text("user_nick", user_nick);
     f.Text("user_password", HasloDoWyslania(user_password));
-    // The blocks go in this order, which is not the order of the bits.
-    if (modeCreateAccount()) {
-        f.Text("NewAccountNick", NewAccountNick);
-        f.Text("NewAccountPass", NewAccountPass);
-        f.Text("NewAccountEmail", NewAccountEmail);
-    }
-    if (modeResetPassword())
-        f.Text("ResetPasswordEmail", ResetPasswordEmail);
-    if (modeSendInformation())
-        f.Text("AdditionalInformation", SendInformationMsg);
-    if (modeGetSubtitles()) {
-        f.Text("downloaded_subtitles_id", downloaded_subtitles_id);
-        f.Text("downloaded_subtitles_lang", downloaded_subtitles_lang);
-    }
-    if (modeGetCover())
-        f.Text("downloaded_cover_id", downloaded_cover_id);
-    if (modeCheckSubsInDB()) {
-        f.Text("check_subs_id", check_subs_id);
-        f.Text("check_subs_lang", check_subs_lang);
-    }
-    if (modeGetAdvert())
-        f.Text("advert_type", GetFlashAdvert ? "flashAllowed" : "imagesOnly");
-    if (modeSendVideoInfo()) {
-        TMediaInfo& video = *video_info_upload;
-        f.Text("video_info_hash", video.HashSubvane());
-        f.Text("video_info_hash2", video.HashOpenSubtitles());
-        f.Text("nazwa_pliku", std::filesystem::path(video.FileName()).filename().string());
-        for (const TMediaValueInfo& value : kMediaValues)
-            f.Text(std::string(value.name), video.Value(value.value));
-    }
-    if (modeSendReportBadSubs()) {
-        const tReportBadSubs& r = *ReportBadSubs;
-        f.Text("RBS_FileHash", r.FileHash);
-        f.Text("RBS_VideoFile", r.VideoFile);
-        f.Text("RBS_SubFormatDB", r.SubFormatDB);
-        f.Text("RBS_SubFormatUser", r.SubFormatUser);
-        f.Text("RBS_MovieDuration", r.MovieDuration);
-        f.Text("RBS_SubDuration", r.SubDuration);
-        f.Text("RBS_MovieDurationMS", r.MovieDurationMs);
-        f.Text("RBS_SubDurationMS", std::to_string(r.SubDurationMS));
-        f.Text("RBS_Lang", r.Lang);
-        f.Text("RBS_ProblemKind", r.ProblemKind);
-        f.Text("RBS_ProblemPercent", r.ProblemPercent);
-        f.Text("RBS_ProblemPlayer", r.ProblemPlayer);
-        f.Text("RBS_ProblemComment", r.ProblemComment);
-    }
-    if (modeSendAddFileAssocation()) {
-        f.Text("AFA_FileHash", AFAFileHash);
-        f.Text("AFA_MovieId", AFAMovieID);
-    }
-    if (modeSendReplaceFileAssocation()) {
-        f.Text("RFA_FileHash", RFAFileHash);
-        f.Text("RFA_MovieId", RFAMovieID);
-        f.Text("RFA_VideoFileName", RFAVideoFileName);
-    }
-    if (modeSendSubtitles()) {
-        f.Text("SubtitlesHash", UploadSubtitlesHash);
-        f.Text("SubtitlesAutor", UploadSubtitlesAutor);
-        f.Text("SubtitlesLang", UploadSubtitlesLang);
-        f.Archive(UploadSubtitlesID, UploadSubtitles7Zip);
-    }
-    if (modeSendChangedSubtitles()) {
-        f.Text("SubtitlesHash", UploadChangedSubtitlesHash);
-        f.Text("SubtitlesAutor", UploadChangedSubtitlesAutor);
-        f.Text("SubtitlesLang", UploadChangedSubtitlesLang);
-        f.Text("SubtitlesComment", UploadChangedSubsComment);
-        f.Archive(UploadChangedSubtitlesID, UploadChangedSubtitles7Zip);
-    }
-    if (modeAllowSubs()) {
-        f.Text("SubtitlesHash", ASFileHash);
-        f.Text("SubtitlesAutor", ASSubsAuthor);
-        f.Text("SubtitlesModerateTime", std::to_string(ASModerateTime));
-        f.Text("SubtitlesAssocationTime", std::to_string(ASAssocationTime));
-    }
-    if (modeDeleteFileAssocation())
-        f.Text("FileAssocationHash", DFAFileHash);
-    if (modeDeleteSubs()) {
-        f.Text("SubsToDeleteID", SubsToDeleteID);
-        f.Text("DSModerateTime", std::to_string(DSModerateTime));
-        f.Text("DSDeleteReason", DSDeleteReason);
-    }
-    if (modeAddTranslator())
-        f.Text("TranslatorSentence", TranslatorSentence);
-    if (modeAddSubAuthor())
-        f.Text("AddSubAuthorNick", AddedSubAuthor.nick);
-    if (modeDeleteSubAuthor())
-        f.Text("DeleteSubAuthorNick", DeletedSubAuthor.nick);
-    if (modeDeleteReports())
-        f.Text("DeleteReportsID", DeletedReports.id);
+    for (const TApiOperation& operation : ApiOperations())
+        if (Mode(operation.bit) && operation.fields)
+            operation.fields(*this, f);
     f.Text("the", "end");
     return f.Take();
 }

@@ -1,6 +1,6 @@
 #include "app/Poprawka.h"
 
-#include "platform/XmlDocument.h"
+#include "service/Konto.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
@@ -54,14 +54,10 @@ TEST_F(PoprawkaTest, SubtitlesInAnUnknownFormatAreNotPrepared) {
     EXPECT_EQ(PrzygotujPoprawke(poprawka), nullptr);
 }
 
-// A stored login for the devserver's account "jan" with the password "tajne": each character XOR the
-// mask, then Base64.
+// A stored login for the devserver's account "jan" with the password "tajne".
 void StoreLogin() {
-    std::string scrambled = "tajne";
-    for (char& c : scrambled)
-        c = static_cast<char>(c ^ ustawienia::maska_hasla.def);
     SetSetting(ustawienia::nick, std::string("jan"));
-    SetSetting(ustawienia::pass, EncodeBase64(scrambled));
+    SetSetting(ustawienia::pass, ZakodujHaslo("tajne"));
 }
 
 TEST_F(PoprawkaTest, TheServiceReceivesTheCorrectionOrSaysWhyNot) {

@@ -1,4 +1,4 @@
-#include "platform/XmlDocument.h"
+#include "service/Konto.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/RunProgram.h"
@@ -22,13 +22,10 @@ TEST(CorrectCommand, SendsACorrectionWithTheStoredLogin) {
     test::TempDir config, dir;
     ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     std::filesystem::create_directory(config / "Subvane");
-    std::string scrambled = "haslo";
-    for (char& c : scrambled)
-        c = static_cast<char>(c ^ ustawienia::maska_hasla.def);
     auto settings = [&](bool login) {
         test::WriteFile(config / "Subvane/ustawienia.ini",
                         "[serwer]\nadres_api=" + server.Url("") + "\n" +
-                            (login ? "[user]\nnick=ola\npass=" + EncodeBase64(scrambled) + "\n" : ""));
+                            (login ? "[user]\nnick=ola\npass=" + ZakodujHaslo("haslo") + "\n" : ""));
     };
     const std::string film = (dir / "film.avi").string(), napisy = SUBVANE_FIXTURES "/subtitles/sample.srt";
     test::WriteFile(film, std::string(4096, 'v'));

@@ -1,8 +1,8 @@
+#include "service/Konto.h"
 #include "service/SubtitlesFileSearcher.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/RunProgram.h"
-#include "support/ScrambledPassword.h"
 #include "support/SubtitleFolders.h"
 #include "support/TempDir.h"
 
@@ -55,7 +55,7 @@ TEST_F(UploadCommandTest, ListsLikeTheWindowAndSendsWhatIsReadyWithYes) {
     EXPECT_NE(r.err.find("subvane login"), std::string::npos) << r.err;
 
     SetSetting(ustawienia::nick, std::string("ola"));
-    SetSetting(ustawienia::pass, test::Scrambled("sekret"));
+    SetSetting(ustawienia::pass, ZakodujHaslo("sekret"));
     r = RunProgram({SUBVANE_CLI, "upload", videos.path().string(), "--yes"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     for (const char* file : {"dwa.srt", "jeden.srt"})
@@ -74,7 +74,7 @@ TEST_F(UploadCommandTest, ListsLikeTheWindowAndSendsWhatIsReadyWithYes) {
 
 TEST_F(UploadCommandTest, ARefusedSendFailsTheRun) {
     SetSetting(ustawienia::nick, std::string("ola"));
-    SetSetting(ustawienia::pass, test::Scrambled("nie to hasło"));
+    SetSetting(ustawienia::pass, ZakodujHaslo("nie to hasło"));
     auto r = RunProgram({SUBVANE_CLI, "upload", videos.path().string(), "--yes"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Nie wysłano: " + (videos / "jeden.srt").string() +

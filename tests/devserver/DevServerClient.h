@@ -3,9 +3,9 @@
 #include "devserver/Json.h"
 #include "devserver/XmlQuery.h"
 #include "platform/HttpClient.h"
+#include "service/Konto.h"
 #include "support/DevServerProcess.h"
 #include "support/RunProgram.h"
-#include "support/ScrambledPassword.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

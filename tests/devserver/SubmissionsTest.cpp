@@ -1,5 +1,6 @@
 #include "devserver/DevServerClient.h"
 #include "platform/ProfileFile.h"
+#include "settings/Settings.h"
 #include "support/PackedHeaderArchive.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ struct TServerWithAccount {
     // A form with the account's login and the mode.
     std::vector<THttpFormField> LoggedIn(const std::string& mode,
                                          const std::vector<std::pair<std::string, std::string>>& more = {}) {
-        auto fields = Form({{"mode", mode}, {"user_nick", kNick}, {"user_password", Scrambled(kPassword)}});
+        auto fields =
+            Form({{"mode", mode}, {"user_nick", kNick}, {"user_password", ZakodujHaslo(kPassword)}});
         auto rest = Form(more);
         fields.insert(fields.end(), rest.begin(), rest.end());
         return fields;
@@ -44,8 +46,8 @@ TEST(DevServerAccounts, UserInfoChecksTheNickAndTheScrambledPassword) {
     EXPECT_EQ(ok.Text("/result/user_info/napisy/dodane"), "3");
     EXPECT_EQ(ok.Text("/result/user_info/filmy/linki"), "0");
 
-    std::pair<std::string, std::string> refused[] = {{kNick, Scrambled("Tajne hasło ż2")},
-                                                     {"nobody", Scrambled(kPassword)},
+    std::pair<std::string, std::string> refused[] = {{kNick, ZakodujHaslo("Tajne hasło ż2")},
+                                                     {"nobody", ZakodujHaslo(kPassword)},
                                                      {kNick, kPassword},
                                                      {kNick, ""},
                                                      {"", ""}};
@@ -58,7 +60,7 @@ TEST(DevServerAccounts, UserInfoChecksTheNickAndTheScrambledPassword) {
     // The account file keeps neither the password nor the form the program sends.
     std::string accounts = ReadFile(s.server.StateFolder() / "accounts.ini");
     EXPECT_EQ(accounts.find("Tajne"), std::string::npos);
-    EXPECT_EQ(accounts.find(Scrambled(kPassword).substr(0, 12)), std::string::npos);
+    EXPECT_EQ(accounts.find(ZakodujHaslo(kPassword).substr(0, 12)), std::string::npos);
 }
 
 TEST(DevServerAccounts, NewAccountsAndPasswordResets) {
@@ -75,8 +77,8 @@ TEST(DevServerAccounts, NewAccountsAndPasswordResets) {
     EXPECT_EQ(create("zly]nick", "haslo", "a@b.example"), "failed");
     EXPECT_EQ(create("bezhasla", "", "a@b.example"), "failed");
     EXPECT_EQ(create("bezmaila", "haslo", "brak"), "failed");
-    auto login =
-        Ask(server, Form({{"mode", "32"}, {"user_nick", "nowy"}, {"user_password", Scrambled("haslo123")}}));
+    auto login = Ask(
+        server, Form({{"mode", "32"}, {"user_nick", "nowy"}, {"user_password", ZakodujHaslo("haslo123")}}));
     EXPECT_EQ(login.Text("/result/user_info/status"), "success");
 
     auto reset = [&](const std::string& email) {

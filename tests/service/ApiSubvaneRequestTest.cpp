@@ -215,6 +215,58 @@ TEST_F(ApiRequest, EveryOtherBlockInOrderWithItsValues) {
     EXPECT_EQ(request.parts.size(), expected.size());
 }
 
+// Every operation asked for in one request: each one's fields stay together and the blocks keep
+// their places among all the others, uploads and the video's facts included.
+TEST_F(ApiRequest, EveryOperationAtOnceKeepsEachBlockInItsPlace) {
+    TMediaInfo avi(kAvi);
+    TNapisy napisy(25);
+    napisy.LoadFromFile(kMdvd);
+    tReportBadSubs report;
+    TApiSubvane api;
+    api.flag = 0x7FFFFFFF; // every bit, those that send nothing of their own too
+    api.SendVideoInfo(&avi);
+    api.SendReportBadSubs(&report);
+    api.SendNewSubtitles(&napisy, &avi, "Kasia");
+    api.SendChangedSubtitles(&napisy, &avi, "Kasia", "poprawione czasy");
+    const CapturedRequest request = Sent(api, server);
+
+    std::vector<std::string> video = {"video_info_hash", "video_info_hash2", "nazwa_pliku"};
+    for (const auto& value : kMediaValues)
+        video.emplace_back(value.name);
+    std::vector<std::vector<std::string>> blocks = {
+        kFixedFirst,
+        {"NewAccountNick", "NewAccountPass", "NewAccountEmail"},
+        {"ResetPasswordEmail"},
+        {"AdditionalInformation"},
+        {"downloaded_subtitles_id", "downloaded_subtitles_lang"},
+        {"downloaded_cover_id"},
+        {"check_subs_id", "check_subs_lang"},
+        {"advert_type"},
+        video,
+        {"RBS_FileHash", "RBS_VideoFile", "RBS_SubFormatDB", "RBS_SubFormatUser", "RBS_MovieDuration",
+         "RBS_SubDuration", "RBS_MovieDurationMS", "RBS_SubDurationMS", "RBS_Lang", "RBS_ProblemKind",
+         "RBS_ProblemPercent", "RBS_ProblemPlayer", "RBS_ProblemComment"},
+        {"AFA_FileHash", "AFA_MovieId"},
+        {"RFA_FileHash", "RFA_MovieId", "RFA_VideoFileName"},
+        {"SubtitlesHash", "SubtitlesAutor", "SubtitlesLang", "subtitles"},
+        {"SubtitlesHash", "SubtitlesAutor", "SubtitlesLang", "SubtitlesComment", "subtitles"},
+        {"SubtitlesHash", "SubtitlesAutor", "SubtitlesModerateTime", "SubtitlesAssocationTime"},
+        {"FileAssocationHash"},
+        {"SubsToDeleteID", "DSModerateTime", "DSDeleteReason"},
+        {"TranslatorSentence"},
+        {"AddSubAuthorNick"},
+        {"DeleteSubAuthorNick"},
+        {"DeleteReportsID"},
+        {"the"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& block : blocks)
+        expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(request.Names(), expected);
+    EXPECT_EQ(request.Value("mode"), "2147483647");
+    EXPECT_EQ(request.Value("SubtitlesComment"), "poprawione czasy");
+}
+
 // Unpacks an uploaded archive with the 7z command; the listing in `listing`.
 std::string UnpackWith7z(const std::string& archive, const std::string& password, const std::string& item,
                          std::string& listing) {

@@ -4,11 +4,11 @@
 
 #include "platform/MainThread.h"
 #include "pool/ThreadPool.h"
+#include "service/Konto.h"
 #include "service/WyslijNapisyTask.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/RunProgram.h"
-#include "support/ScrambledPassword.h"
 #include "support/SubtitleFolders.h"
 #include "support/TempDir.h"
 
@@ -71,7 +71,7 @@ TEST_F(UploadTest, TheChosenFilesArriveInArchivesThatOpenToTheExactFiles) {
     TRecordingUi ui;
     {
         TWysylanieNapisow wysylanie(ui);
-        wysylanie.Wyslij({wpisy[0], wpisy[2]}, "jan", test::Scrambled("tajne hasło"));
+        wysylanie.Wyslij({wpisy[0], wpisy[2]}, "jan", ZakodujHaslo("tajne hasło"));
         EXPECT_EQ(wpisy[0]->Status, kStatusOczekuja);
         EXPECT_EQ(wysylanie.uruchomionych_watkow(), 2);
         WaitForTheEnd(ui);
@@ -108,7 +108,7 @@ TEST_F(UploadTest, RefusedAndUnreadableUploadsSayWhyAndAreNotCounted) {
     fs::remove(wpisy[1]->Subtitles->Path); // gone since the scan
     TRecordingUi ui;
     TWysylanieNapisow wysylanie(ui);
-    wysylanie.Wyslij({wpisy[0], wpisy[1]}, "jan", test::Scrambled("złe hasło"));
+    wysylanie.Wyslij({wpisy[0], wpisy[1]}, "jan", ZakodujHaslo("złe hasło"));
     WaitForTheEnd(ui);
     EXPECT_EQ(ui.zakonczono, 0);
     EXPECT_EQ(wpisy[0]->Status, "Musisz być zalogowany, aby dodawać napisy"); // the service's words
@@ -121,7 +121,7 @@ TEST_F(UploadTest, ALaterSendingIsServedByTheSamePool) {
     for (int round = 0; round < 2; ++round) {
         TRecordingUi ui;
         TWysylanieNapisow wysylanie(ui);
-        wysylanie.Wyslij({wpisy[static_cast<std::size_t>(round)]}, "jan", test::Scrambled("tajne hasło"));
+        wysylanie.Wyslij({wpisy[static_cast<std::size_t>(round)]}, "jan", ZakodujHaslo("tajne hasło"));
         WaitForTheEnd(ui);
         EXPECT_EQ(ui.zakonczono, 1) << round;
     }

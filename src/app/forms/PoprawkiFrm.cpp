@@ -3,6 +3,7 @@
 #include "app/forms/ProgramIcon.h"
 #include "app/forms/StateIcons.h"
 #include "platform/forms/MessageBox.h"
+#include "service/forms/ServiceRequest.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 
 #include <filesystem>
 
@@ -114,17 +114,11 @@ TPoprawkiFrm::TPoprawkiFrm(TWyborPliku wybierzFilm, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
 }
 
-TPoprawkiFrm::~TPoprawkiFrm() {
-    if (wysylanie_) {
-        wysylanie_->wait(); // the request ends within the client's time-outs
-        delete wysylanie_;
-    }
-}
-
 void TPoprawkiFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!wysylanie_)
-        Button1->setEnabled(true);
+    // Hiding the window cancelled a correction on its way: it can be sent again.
+    wysylanie_ = false;
+    Button1->setEnabled(true);
     Edit1->clear();
     Edit2->clear();
     if (QScreen* where = screen())
@@ -199,25 +193,16 @@ void TPoprawkiFrm::Button1Click() {
 }
 
 void TPoprawkiFrm::Wyslij(std::shared_ptr<TWysylkaPoprawki> wysylka) {
-    auto answered = std::make_shared<bool>(false);
-    wysylanie_ = QThread::create([wysylka, answered] {
-        try {
-            *answered = wysylka->api.Execute();
-        } catch (const std::exception&) {
-            *answered = false; // an answer the program cannot read is no answer
-        }
-    });
-    connect(wysylanie_, &QThread::finished, this, [this, wysylka, answered] {
-        wysylanie_->deleteLater();
-        wysylanie_ = nullptr;
-        Wyslane(*wysylka, *answered);
-    });
-    setCursor(Qt::BusyCursor);
-    wysylanie_->start();
+    wysylanie_ = true;
+    RunServiceRequest(this, std::shared_ptr<TApiSubvane>(wysylka, &wysylka->api),
+                      [this, wysylka](const TRequestOutcome& outcome) {
+                          wysylanie_ = false;
+                          // An answer the program cannot read is no answer.
+                          Wyslane(*wysylka, outcome.answered);
+                      });
 }
 
 void TPoprawkiFrm::Wyslane(const TWysylkaPoprawki& wysylka, bool answered) {
-    unsetCursor();
     TWynikPoprawki wynik = WynikPoprawki(answered, wysylka.api);
     static constexpr TMessageKind kKinds[] = {TMessageKind::Information, TMessageKind::Warning,
                                               TMessageKind::Error};

@@ -11,7 +11,6 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QThread;
 
 namespace subvane::forms {
 
@@ -25,7 +24,6 @@ public:
 
     // `wybierzFilm` is the main window's video open dialog.
     explicit TPoprawkiFrm(TWyborPliku wybierzFilm, QWidget* parent = nullptr);
-    ~TPoprawkiFrm() override;
 
     void Edit1Click();   // the video
     void Edit2Click();   // the subtitles
@@ -33,7 +31,7 @@ public:
 
     // For tests: the subtitle file dialog.
     void SetWyborNapisow(TWyborPliku wybor) { wybierzNapisy_ = std::move(wybor); }
-    bool Wysylanie() const { return wysylanie_ != nullptr; }
+    bool Wysylanie() const { return wysylanie_; }
 
     QLineEdit* Edit1;
     QLineEdit* Edit2;
@@ -55,7 +53,7 @@ private:
 
     TWyborPliku wybierzFilm_, wybierzNapisy_;
     std::string ostatniFilm_; // the video dialog's last choice
-    QThread* wysylanie_ = nullptr;
+    bool wysylanie_ = false;  // a correction is on its way
 };
 
 } // namespace subvane::forms

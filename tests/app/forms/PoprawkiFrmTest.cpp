@@ -1,9 +1,10 @@
 #include "app/forms/PoprawkiFrm.h"
 
-#include "platform/XmlDocument.h"
 #include "platform/forms/MessageBox.h"
+#include "service/Konto.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/QtWait.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -26,8 +27,19 @@ protected:
     }
     std::string Film() const { return (dir / "film.avi").string(); }
     std::string Text(QLineEdit* edit) const { return edit->text().toStdString(); }
+    // The devserver's account "jan" as the stored login.
+    void LogIn(const test::TDevServerProcess& server) {
+        ASSERT_EQ(test::RunWithInput(
+                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
+                      "tajne\n"),
+                  0);
+        SetSetting(ustawienia::adres_api, server.Url(""));
+        SetSetting(ustawienia::nick, std::string("jan"));
+        SetSetting(ustawienia::pass, ZakodujHaslo("tajne"));
+    }
 
     test::TempDir settings, dir;
+    test::QtMainThread mainThread;
     std::string chosenFilm;
     TPoprawkiFrm window{[this](QWidget*) { return chosenFilm; }};
 };
@@ -83,17 +95,7 @@ TEST_F(PoprawkiFrmTest, NothingIsSentBeforeEveryCheckPasses) {
 
 TEST_F(PoprawkiFrmTest, ACorrectionReachesTheService) {
     test::TDevServerProcess server;
-    ASSERT_EQ(
-        test::RunWithInput(
-            {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"}, "tajne\n"),
-        0);
-    SetSetting(ustawienia::adres_api, server.Url(""));
-    std::string scrambled = "tajne";
-    for (char& c : scrambled)
-        c = static_cast<char>(c ^ ustawienia::maska_hasla.def);
-    SetSetting(ustawienia::nick, std::string("jan"));
-    SetSetting(ustawienia::pass, EncodeBase64(scrambled));
-
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
     chosenFilm = Film();
     window.Edit1Click();
     window.Memo1->setPlainText(QStringLiteral("Poprawione czasy"));
@@ -103,15 +105,37 @@ TEST_F(PoprawkiFrmTest, ACorrectionReachesTheService) {
     window.Button1Click();
     EXPECT_FALSE(window.Button1->isEnabled()); // while the request runs
     SetNextMessageAnswer(TMessageAnswer::Ok);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!sent && std::chrono::steady_clock::now() < deadline)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(sent);
+    ASSERT_TRUE(test::WaitFor([&] { return sent; }));
     EXPECT_EQ(LastMessageText(), "Poprawka została wysłana - oczekuje na moderację.");
     EXPECT_TRUE(window.Edit1->text().isEmpty());
     EXPECT_TRUE(window.Button1->isEnabled());
     EXPECT_EQ(test::ReadFile(server.StateFolder() / "uploads/1/subtitles.txt"),
               test::ReadFile(dir / "film.txt"));
+}
+
+TEST_F(PoprawkiFrmTest, HidingTheWindowCancelsTheSendingAndShowingItAllowsAnother) {
+    test::TDevServerProcess server;
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    chosenFilm = Film();
+    window.Memo1->setPlainText(QStringLiteral("Poprawione czasy"));
+    int reported = 0;
+    QObject::connect(&window, &TPoprawkiFrm::Wyslano, [&] { ++reported; });
+    window.Edit1Click();
+    SetNextMessageAnswer(TMessageAnswer::Yes);
+    window.Button1Click();
+    ASSERT_TRUE(window.Wysylanie());
+    window.hide();
+    window.show();
+    EXPECT_FALSE(window.Wysylanie());
+    EXPECT_TRUE(window.Button1->isEnabled());
+
+    window.Edit1Click();
+    SetNextMessageAnswer(TMessageAnswer::Yes);
+    window.Button1Click();
+    SetNextMessageAnswer(TMessageAnswer::Ok);
+    ASSERT_TRUE(test::WaitFor([&] { return !window.Wysylanie(); }));
+    EXPECT_EQ(reported, 1); // the cancelled one is never reported
+    EXPECT_EQ(LastMessageText(), "Poprawka została wysłana - oczekuje na moderację.");
 }
 
 } // namespace

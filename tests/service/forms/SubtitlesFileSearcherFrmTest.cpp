@@ -3,10 +3,10 @@
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "pool/ThreadPool.h"
+#include "service/Konto.h"
 #include "service/forms/ChangeAutorFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
-#include "support/ScrambledPassword.h"
 #include "support/SubtitleFolders.h"
 #include "support/TempDir.h"
 
@@ -75,7 +75,7 @@ protected:
                       "hasło\n"),
                   0);
         SetSetting(ustawienia::nick, std::string("jan"));
-        SetSetting(ustawienia::pass, test::Scrambled("hasło"));
+        SetSetting(ustawienia::pass, ZakodujHaslo("hasło"));
         const std::int64_t ms = test::VideoDurationMs(fs::path(SUBVANE_FIXTURES) / "sample.avi");
         // In list order: no video, TMPlayer, three ready, too short.
         WriteFile(dir / "a.txt", test::Srt(ms * 9 / 10, test::kPolishLine));

@@ -4,9 +4,9 @@
 #include "platform/MainThread.h"
 #include "platform/ProfileFile.h"
 #include "platform/forms/MessageBox.h"
+#include "service/Konto.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
-#include "support/ScrambledPassword.h"
 #include "ui/forms/ReportBadAssocationFrm.h"
 #include "ui/forms/Row_result_frame.h"
 #include "ui/forms/wyszukiwarkaFrm.h"
@@ -47,7 +47,7 @@ protected:
         OpenSettingsFiles(dir.path());
         SetSetting(ustawienia::adres_api, server.Url(""));
         SetSetting(ustawienia::nick, kNick);
-        SetSetting(ustawienia::pass, test::Scrambled(kPassword));
+        SetSetting(ustawienia::pass, ZakodujHaslo(kPassword));
         fs::copy_file(fs::path(SUBVANE_FIXTURES) / "sample.avi", dir / "Cisza.przed.testem.2012.avi");
         wynik.video_file = std::make_shared<TMediaInfo>((dir / "Cisza.przed.testem.2012.avi").string());
         wynik.film = std::make_shared<TsvMovie>();
