@@ -83,19 +83,71 @@ TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion)
     ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
 }
 
-TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
+// A menu as "name" per item ("-" for a separator, the caption where the item has no name), with the
+// items of a submenu after it in brackets; hidden items are marked "(hidden)".
+std::vector<std::string> Layout(const QMenu* menu) {
+    std::vector<std::string> rows;
+    for (const QAction* a : menu->actions()) {
+        std::string row = a->isSeparator()            ? "-"
+                          : a->objectName().isEmpty() ? a->text().toStdString()
+                                                      : a->objectName().toStdString();
+        if (!a->isVisible())
+            row += " (hidden)";
+        rows.push_back(row);
+        if (a->menu()) {
+            rows.push_back("[");
+            for (auto& sub : Layout(a->menu()))
+                rows.push_back(sub);
+            rows.push_back("]");
+        }
+    }
+    return rows;
+}
+
+TEST_F(SubvaneFrmTest, TrayMenuHoldsEveryCommandInOrderWithTheBalloonsHelpAtPositionTen) {
     TSubvaneFrm frm;
-    const QList<QAction*> items = frm.Menu()->actions();
-    qsizetype help = -1;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i]->menu() == frm.BaloonFrm().HelpPopupMenu)
-            help = i;
-    ASSERT_GE(help, 0);
-    EXPECT_EQ(items[help]->text(), QStringLiteral("Pomoc"));
-    EXPECT_EQ(items[help + 1]->objectName(), QStringLiteral("Zaloguj1")); // the login entry
-    EXPECT_EQ(items[help + 2]->text(), QStringLiteral("Zakończ"));
+    QMenu* menu = frm.Menu();
+    const std::vector<std::string> expected = {"Pobierz2",
+                                               "PobierzNapisywskakatalog1",
+                                               "Napisy2",
+                                               "[",
+                                               "Dodaj2",
+                                               "Dodajpoprawione1",
+                                               "-",
+                                               "Kolejkaoczekujcychnapobranie1",
+                                               "-",
+                                               "Zgoniepasujcenapisy2 (hidden)",
+                                               "Pobierznapisytestowe1",
+                                               "]",
+                                               "-",
+                                               "Pokaopisfilmu1",
+                                               "ObliczIDfilmu1",
+                                               "KatalogFilmwSubvane1",
+                                               "-",
+                                               "Opcje2",
+                                               "Info2",
+                                               "[",
+                                               "Filminstruktaowy1",
+                                               "Stronawww2",
+                                               "Forum1",
+                                               "WspomSubvane1",
+                                               "-",
+                                               "Aktualizacja2",
+                                               "Kontaktemail2",
+                                               "Autor1",
+                                               "]",
+                                               "Pomoc"};
+    const std::vector<std::string> layout = Layout(menu);
+    ASSERT_GE(layout.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(layout.begin(), layout.begin() + expected.size()), expected);
+    EXPECT_EQ(std::vector<std::string>(layout.end() - 2, layout.end()),
+              (std::vector<std::string>{"Zaloguj1", "Zakocz1"}));
+    EXPECT_EQ(menu->actions()[10]->menu(), frm.BaloonFrm().HelpPopupMenu);
+    EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("Pobierz napisy (wybierz plik)"));
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("Zakocz1"))->text(), QStringLiteral("Zakończ"));
+
     frm.BaloonFrm().PrzelaczWidocznosc();
-    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
+    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: the tray click shows nothing
 }
 
 TEST_F(SubvaneFrmTest, FoldersOpenTheSearcherWindowsFromTheBalloonAndTheCommandLine) {
