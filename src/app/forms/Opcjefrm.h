@@ -39,6 +39,7 @@ public:
     // A click on a skin in the list: its details, its preview, and the balloon switched to it.
     void ListBox1Click();
     void SkinPreviewImageClick(); // the other of the skin's two previews
+    void CatchDirectories();      // fills the skin list
 
     QTabWidget* PageControl1;
     // "Konto"
@@ -92,7 +93,6 @@ private:
     QWidget* StronaSkorki();
     void PokazStatystyki(const TApiUserInfo* info); // null: "-" everywhere
     void podglad_okladki();
-    void CatchDirectories();
 
     TDesktop& desktop_;
     int numer_podgladu_ = 1; // which of the skin's previews shows

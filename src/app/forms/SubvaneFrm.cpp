@@ -38,6 +38,7 @@
 #include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
@@ -213,11 +214,7 @@ QMenu* TSubvaneFrm::CreateMenu() {
     item(menu, "KatalogFilmwSubvane1", QStringLiteral("Katalog Filmów Subvane"),
          [this] { wyszukiwarkaFrm_->PokazKatalog(); });
     menu->addSeparator();
-    item(menu, "Opcje2", QStringLiteral("Opcje"), [this] {
-        opcjeFrm_->show();
-        opcjeFrm_->raise();
-        opcjeFrm_->activateWindow();
-    });
+    item(menu, "Opcje2", QStringLiteral("Opcje"), &TSubvaneFrm::PokazOpcje);
 
     QMenu* info = menu->addMenu(QStringLiteral("Info"));
     info->menuAction()->setObjectName(QStringLiteral("Info2"));
@@ -303,6 +300,12 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
         if (own.empty())
             return;
     }
+    if (params && params->size() <= 1) {
+        // Started again without arguments: the user wants the program. Without a notification area
+        // the menu has no icon to hang from, so it opens where the pointer is.
+        PokazMenuPrzyWskazniku();
+        return;
+    }
     TCommandLine line = params ? ParseForwardedCommandLine(*params) : ParseOwnCommandLine(own);
     if (line.komentarz)
         Komentarz(line.target);
@@ -328,6 +331,21 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
                              DlFromHash);
     if (line.kolejka && !kolejkaFrm_->isVisible())
         kolejkaFrm_->show();
+    if (line.wybierz)
+        menu_->defaultAction()->trigger();
+    if (line.opcje)
+        PokazOpcje();
+}
+
+void TSubvaneFrm::PokazMenuPrzyWskazniku() {
+    menu_->popup(QCursor::pos());
+    menu_->activateWindow();
+}
+
+void TSubvaneFrm::PokazOpcje() {
+    opcjeFrm_->show();
+    opcjeFrm_->raise();
+    opcjeFrm_->activateWindow();
 }
 
 void TSubvaneFrm::Komentarz(const std::string& target) {

@@ -63,6 +63,10 @@ public:
     // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
     void DodajNoweNapisy();
 
+    void PokazOpcje();
+    // The tray menu where the pointer is (a start without arguments while the program runs).
+    void PokazMenuPrzyWskazniku();
+
     // Offers an advice in a tray balloon (at most three times, never once opened).
     void ShowVideoAdviceBalloon(TVideoAdvice kind);
 

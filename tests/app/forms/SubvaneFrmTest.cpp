@@ -4,6 +4,8 @@
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/forms/CheckRegistryFrm.h"
+#include "app/forms/KolejkaFrm.h"
+#include "app/forms/Opcjefrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/PoprawkiFrm.h"
 #include "platform/forms/MessageBox.h"
@@ -148,6 +150,21 @@ TEST_F(SubvaneFrmTest, TrayMenuHoldsEveryCommandInOrderWithTheBalloonsHelpAtPosi
 
     frm.BaloonFrm().PrzelaczWidocznosc();
     EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: the tray click shows nothing
+}
+
+TEST_F(SubvaneFrmTest, AStartWithoutArgumentsOpensTheMenuAndTheDesktopActionsReachTheirWindows) {
+    TSubvaneFrm frm;
+    frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy"});
+    EXPECT_TRUE(frm.Menu()->isVisible());
+    frm.Menu()->hide();
+
+    frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-opcje"});
+    EXPECT_TRUE(frm.Opcje().isVisible());
+    EXPECT_FALSE(frm.Menu()->isVisible());
+    frm.Opcje().close();
+    frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-kolejka"});
+    EXPECT_TRUE(frm.Kolejka().isVisible());
+    frm.Kolejka().close();
 }
 
 TEST_F(SubvaneFrmTest, FoldersOpenTheSearcherWindowsFromTheBalloonAndTheCommandLine) {
