@@ -76,6 +76,7 @@ QWidget* TOpcjefrm::StronaKonto() {
             grid->addWidget(new QLabel(caption, box), row, 0);
             grid->addWidget(*value, row++, 1);
         }
+        grid->setRowStretch(row, 1); // rows stay at the top when the box beside is taller
         return box;
     };
     QGroupBox* ranking =

@@ -32,8 +32,7 @@ QWidget* TOpcjefrm::StronaSkorki() {
     SkinKomunikatorLabel = new QLabel(page);
     SkinPreviewImage = new TLinkLabel({}, page);
     SkinPreviewImage->setToolTip(QStringLiteral("Kliknij, aby zobaczyć drugi podgląd"));
-    SkinPreviewImage->setMinimumSize(240, 110);
-    SkinPreviewImage->setAlignment(Qt::AlignCenter);
+    SkinPreviewImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label8 = new TLinkLabel(QStringLiteral("Pobierz nowe skórki"), page);
     for (TLinkLabel* link : {SkinEmailLabel, SkinLinkLabel, Label8})
         link->SetColor(QColor(0x1f, 0x5f, 0xa8));
@@ -60,7 +59,9 @@ QWidget* TOpcjefrm::StronaSkorki() {
     details->addWidget(SkinAutorLabel);
     details->addWidget(SkinEmailLabel);
     details->addLayout(contactRow);
-    details->addWidget(SkinPreviewImage, 1);
+    details->addSpacing(8);
+    details->addWidget(SkinPreviewImage, 0, Qt::AlignLeft);
+    details->addStretch();
     details->addWidget(Label8, 0, Qt::AlignRight);
     auto* row = new QHBoxLayout(page);
     row->addWidget(ListBox1);

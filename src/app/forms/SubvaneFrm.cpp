@@ -15,6 +15,8 @@
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/Opcjefrm.h"
 #include "app/forms/PoprawkiFrm.h"
+#include "app/forms/PopupMenuIcons.h"
+#include "app/forms/ProgramIcon.h"
 #include "app/forms/TrayIcon.h"
 #include "app/forms/UploadHost.h"
 #include "app/forms/VideoAdviceBalloon.h"
@@ -102,7 +104,7 @@ TSubvaneFrm::TSubvaneFrm() {
     QAction* before = menu_->findChild<QAction*>(QStringLiteral("Zaloguj1"));
     if (!before)
         before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
-    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
+    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu)->setIcon(PopupMenuIcon(TMenuIcon::Pomoc));
     connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
     movieFileSearcherFrm_ = new TMovieFileSearcherFrm(
         [this](const std::string& video, int lang) { PobierzNapisyZPliku(video, lang); });
@@ -230,12 +232,32 @@ QMenu* TSubvaneFrm::CreateMenu() {
 
     QAction* zaloguj = item(menu, "Zaloguj1", QString(), [] { ZalogujLubWyloguj(); });
     connect(menu, &QMenu::aboutToShow, this, [zaloguj] {
+        const bool zalogowany = UstawionyLogin_i_Haslo();
         zaloguj->setText(
-            UstawionyLogin_i_Haslo()
-                ? QStringLiteral("Wyloguj (%1)").arg(QString::fromStdString(Setting(ustawienia::nick)))
-                : QStringLiteral("Zaloguj"));
+            zalogowany ? QStringLiteral("Wyloguj (%1)").arg(QString::fromStdString(Setting(ustawienia::nick)))
+                       : QStringLiteral("Zaloguj"));
+        zaloguj->setIcon(PopupMenuIcon(zalogowany ? TMenuIcon::Wyloguj : TMenuIcon::Zaloguj));
     });
     item(menu, "Zakocz1", QStringLiteral("Zakończ"), &TSubvaneFrm::Zakoncz);
+
+    const std::pair<const char*, TMenuIcon> pictures[] = {
+        {"Pobierz2", TMenuIcon::Pobierz},
+        {"PobierzNapisywskakatalog1", TMenuIcon::Katalog},
+        {"Dodaj2", TMenuIcon::Dodaj},
+        {"Dodajpoprawione1", TMenuIcon::Popraw},
+        {"Kolejkaoczekujcychnapobranie1", TMenuIcon::Kolejka},
+        {"Pobierznapisytestowe1", TMenuIcon::Test},
+        {"Pokaopisfilmu1", TMenuIcon::Opis},
+        {"ObliczIDfilmu1", TMenuIcon::Parametry},
+        {"KatalogFilmwSubvane1", TMenuIcon::Szukaj},
+        {"Opcje2", TMenuIcon::Opcje},
+        {"Info2", TMenuIcon::Info},
+        {"Aktualizacja2", TMenuIcon::Pobierz},
+        {"Zakocz1", TMenuIcon::Zakoncz},
+    };
+    for (const auto& [name, picture] : pictures)
+        menu->findChild<QAction*>(QString::fromLatin1(name))->setIcon(PopupMenuIcon(picture));
+    napisy->setIcon(ProgramIcon());
     return menu;
 }
 

@@ -5,8 +5,8 @@
 #include "app/ServerMessage.h"
 #include "app/forms/CheckRegistryFrm.h"
 #include "app/forms/KolejkaFrm.h"
-#include "app/forms/Opcjefrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/Opcjefrm.h"
 #include "app/forms/PoprawkiFrm.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
@@ -321,9 +321,11 @@ TEST_F(SubvaneFrmTest, TheMenusLoginEntryFollowsTheStoredLogin) {
     EXPECT_EQ(entry()->text().toStdString(), "Zaloguj");
     ZapamietajLogin("jan", ZakodujHaslo("x"));
     EXPECT_EQ(entry()->text().toStdString(), "Wyloguj (jan)");
+    const QImage wylogujPicture = entry()->icon().pixmap(32, 32).toImage();
     entry()->trigger(); // logs out at once, without a question
     EXPECT_FALSE(UstawionyLogin_i_Haslo());
     EXPECT_EQ(entry()->text().toStdString(), "Zaloguj");
+    EXPECT_NE(entry()->icon().pixmap(32, 32).toImage(), wylogujPicture); // the picture goes with the caption
 }
 
 } // namespace
