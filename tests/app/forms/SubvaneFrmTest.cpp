@@ -4,10 +4,12 @@
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/forms/CheckRegistryFrm.h"
+#include "app/forms/DownloadUi.h"
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/Opcjefrm.h"
 #include "app/forms/PoprawkiFrm.h"
+#include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
 #include "service/forms/AdditionalMsgFrm.h"
@@ -160,6 +162,10 @@ TEST_F(SubvaneFrmTest, AStartWithoutArgumentsOpensTheMenuAndTheDesktopActionsRea
 
     frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-opcje"});
     EXPECT_TRUE(frm.Opcje().isVisible());
+    EXPECT_EQ(PoradaWyswietlen(AdviceRank), 1); // the options window offers its advice
+    emit frm.Opcje().Label32->clicked();
+    EXPECT_TRUE(frm.CheckRegistry().isVisible());
+    frm.CheckRegistry().close();
     EXPECT_FALSE(frm.Menu()->isVisible());
     frm.Opcje().close();
     frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-kolejka"});
@@ -289,6 +295,20 @@ TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
     EXPECT_EQ(frm.ReportBadSubs().Raport().VideoFile, "film.avi");
     EXPECT_EQ(frm.ReportBadSubs().Raport().SubFormatDB, "MicroDVD");
     frm.ReportBadSubs().reject();
+}
+
+TEST_F(SubvaneFrmDownloadTest, AfterASingleResultTheAdviceThatFitsItIsOffered) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    TSubvaneFrm frm;
+    Download(frm);
+    EXPECT_EQ(frm.DownloadUi().NaWierzchTimer->interval(), 2500);
+    frm.DownloadUi().NaWierzchTimerTimer();
+    EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // subtitles were found
+    EXPECT_EQ(PoradaWyswietlen(AdviceNotFound), 0);
+    Download(frm);
+    frm.DownloadUi().NaWierzchTimerTimer();
+    EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // two results: no advice fits them all
 }
 
 TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {
