@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace subvane::forms {
 namespace {
 
@@ -290,12 +292,17 @@ void TOpcjefrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     CenterOnScreen(*this);
     emit AdviceOffered();
-    FormActivate(); // a window manager may not activate it (or not yet); the controls load anyway
+    // Loaded here too, as a window manager may not activate the window (or not yet); the activation
+    // that follows the showing then loads nothing again.
+    FormActivate();
+    loadedOnShow_ = true;
 }
 
 void TOpcjefrm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (!std::exchange(loadedOnShow_, false))
         FormActivate();
 }
 

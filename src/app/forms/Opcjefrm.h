@@ -96,6 +96,7 @@ private:
 
     TDesktop& desktop_;
     int numer_podgladu_ = 1; // which of the skin's previews shows
+    bool loadedOnShow_ = false;
 };
 
 } // namespace subvane::forms
