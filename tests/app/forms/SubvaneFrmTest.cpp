@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
@@ -309,6 +310,20 @@ TEST_F(SubvaneFrmDownloadTest, AfterASingleResultTheAdviceThatFitsItIsOffered) {
     Download(frm);
     frm.DownloadUi().NaWierzchTimerTimer();
     EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // two results: no advice fits them all
+}
+
+TEST_F(SubvaneFrmDownloadTest, ASkinChosenInTheOptionsDressesTheVisibleBalloon) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    TSubvaneFrm frm;
+    Download(frm);
+    ASSERT_TRUE(frm.BaloonFrm().isVisible());
+    const auto skins = frm.Opcje().ListBox1->findItems(QStringLiteral("ciemny"), Qt::MatchExactly);
+    ASSERT_FALSE(skins.isEmpty());
+    frm.Opcje().ListBox1->setCurrentItem(skins.front());
+    frm.Opcje().ListBox1Click();
+    EXPECT_EQ(frm.BaloonFrm().Skorka().Folder().skinName(), "ciemny");
+    EXPECT_EQ(Setting(ustawienia::skorkaV2), "ciemny");
 }
 
 TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {
