@@ -172,7 +172,7 @@ TSubvaneFrm::~TSubvaneFrm() {
 
 QMenu* TSubvaneFrm::CreateMenu() {
     auto* menu = new QMenu;
-    // Each item carries its design name, so tests and the balloon's help can find it.
+    // Each item is named, so the balloon's help and the tests can find it.
     const auto item = [this](QMenu* in, const char* name, const QString& caption, auto&& action) {
         QAction* a = in->addAction(caption, this, std::forward<decltype(action)>(action));
         a->setObjectName(QString::fromLatin1(name));
