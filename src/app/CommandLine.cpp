@@ -37,6 +37,8 @@ constexpr Switch kSwitches[] = {
     {"-dodaj", &TCommandLine::dodaj},
     {"-hash", &TCommandLine::hash},
     {"-kolejka", &TCommandLine::kolejka},
+    {"-wybierz", &TCommandLine::wybierz},
+    {"-opcje", &TCommandLine::opcje},
 };
 
 bool IsHandleSwitch(const std::string& arg, bool exact) {

@@ -21,6 +21,10 @@ struct TCommandLine {
     bool dodaj = false;
     bool hash = false;
     bool kolejka = false;
+    // For the desktop entry's actions, which reach the tray menu's commands on desktops without a
+    // notification area: the open dialog for downloads, and the options window.
+    bool wybierz = false;
+    bool opcje = false;
 };
 
 // The program's own arguments (without the program path): switches in any case.

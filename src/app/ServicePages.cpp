@@ -43,6 +43,34 @@ std::string StronaTlumacza(const std::string& nick, const std::string& hash) {
     return ServicePageUrl("index.php", {{"dz", "30"}, {"nick", nick}, {"id", hash}});
 }
 
+std::string StronaGlowna() {
+    return ServicePageUrl("", {});
+}
+
+std::string StronaFilmuInstruktazowego() {
+    return ServicePageUrl("film-instruktazowy/", {});
+}
+
+std::string StronaForum() {
+    return ServicePageUrl("forum/", {});
+}
+
+std::string StronaWsparcia() {
+    return ServicePageUrl("index.php", {{"dz", "19"}});
+}
+
+std::string StronaKontaktu() {
+    return ServicePageUrl("index.php", {{"dz", "15"}});
+}
+
+std::string StronaRankingu() {
+    return ServicePageUrl("index.php", {{"dz", "4"}});
+}
+
+std::string StronaSkorek() {
+    return ServicePageUrl("skorki/", {});
+}
+
 std::string StronaPobieraniaProgramu(const std::string& reason) {
     if (reason.empty())
         return ServicePageUrl("index.php", {{"dz", "2"}});

@@ -55,6 +55,10 @@ constexpr Command kCommands[] = {
      "szuka filmów w katalogu serwisu: id, rodzaj (1 serial, 2 film), tytuł, tytuł oryginalny, rok, gatunek, "
      "kraj, ocena, rozdzielone tabulatorem; 0 gdy znaleziono, 1 gdy nic, 2 przy błędach",
      Search},
+    {"config", "config [KLUCZ [WARTOŚĆ]]",
+     "bez argumentów wypisuje każde ustawienie z wartością i domyślną; z KLUCZEM jego wartość; z WARTOŚCIĄ "
+     "sprawdza ją i zapisuje",
+     Config},
 };
 
 bool AsksForHelp(const Args& args) {

@@ -63,6 +63,50 @@ void Write(TProfileFile& file, const TBoolKey& key, bool value) {
     file.WriteBool(key.section, key.key, value);
 }
 
+std::span<const TAnyKey> AllSettingKeys() {
+    using namespace ustawienia;
+    static const TAnyKey keys[] = {&jezyk,
+                                   &format_napisow,
+                                   &kodowanie_napisow,
+                                   &rozszerzenieMicroDVD,
+                                   &rozszerzenieSRT,
+                                   &rozszerzenieMPL2,
+                                   &rozszerzenieTMPlayer,
+                                   &nadpisuj_plik,
+                                   &domyslny_katalog_on,
+                                   &domyslny_katalog,
+                                   &kolejka,
+                                   &alternatywne_wyszukiwanie,
+                                   &recenzje,
+                                   &automatyczne_aktualizacje,
+                                   &okladki_pobieraj,
+                                   &okladki_ocena,
+                                   &okladki_zastepuj,
+                                   &okladki_ukryj,
+                                   &nazwa_pliku_klikniecie,
+                                   &nazwa_pliku_podwojne_klikniecie,
+                                   &wylacz_program,
+                                   &wlacz_film,
+                                   &zmiany_w_rejestrach,
+                                   &SzukajNapisowDlaWszystkichFilmowwKatalogu,
+                                   &skorkaV2,
+                                   &OstKatalogDodNap,
+                                   &nick,
+                                   &pass,
+                                   &uruchomien,
+                                   &PierwszeUruchomienie,
+                                   &adres_api,
+                                   &adres_www,
+                                   &domena,
+                                   &adres_stopki,
+                                   &haslo_pobierania,
+                                   &haslo_wysylania,
+                                   &maska_hasla,
+                                   &adres_email,
+                                   &strona_kodowa};
+    return keys;
+}
+
 std::string AnsiCodePage() {
     return Setting(ustawienia::strona_kodowa);
 }

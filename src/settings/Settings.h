@@ -3,8 +3,10 @@
 #include "platform/ProfileFile.h"
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace subvane {
 
@@ -96,6 +98,11 @@ inline constexpr std::string_view msg = "msg";
 // default 0), and "Porada<k>", whether the user opened it (Boolean, default false).
 inline constexpr std::string_view Porady = "Porady";
 } // namespace ustawienia
+
+// Every key of `ustawienia.ini` that has a fixed name, in the order of the table above, for the
+// places that show or edit them all.
+using TAnyKey = std::variant<const TStringKey*, const TIntKey*, const TBoolKey*>;
+std::span<const TAnyKey> AllSettingKeys();
 
 // `kolejka.ini`, section `kolejka`: service hash -> full path of a video still without subtitles.
 inline constexpr const char* kKolejkaSection = "kolejka";

@@ -19,8 +19,9 @@ fs::path UserSkins() {
     return {};
 }
 
-// The folder of skin `name`: in the first skin folder that has it, else where the program's would be.
-fs::path FolderOf(const std::string& name) {
+} // namespace
+
+fs::path SkinFolderOf(const std::string& name) {
     const auto folders = SkinFolders();
     std::error_code ec;
     for (const auto& folder : folders)
@@ -29,7 +30,13 @@ fs::path FolderOf(const std::string& name) {
     return folders.back() / name;
 }
 
-} // namespace
+TSkinInfo SkinInfo(const std::string& name) {
+    if (!SkinNameAllowed(name))
+        return {};
+    const TProfileFile ini(SkinFolderOf(name) / "skin_settings.ini");
+    const auto read = [&ini](const char* key) { return ini.ReadString("informacje", key, ""); };
+    return {read("nazwa"), read("wersja"), read("autor"), read("kontakt"), read("komunikator"), read("www")};
+}
 
 std::vector<fs::path> SkinFolders() {
     std::vector<fs::path> folders;
@@ -65,7 +72,7 @@ bool TSkinFolder::LoadSkin(const std::string& name) {
     if (!SkinNameAllowed(name))
         throw ESkinError(missing);
     skinName_ = name;
-    skinPath_ = FolderOf(name);
+    skinPath_ = SkinFolderOf(name);
     ini_ = std::make_unique<TProfileFile>(skinPath_ / "skin_settings.ini");
     std::error_code ec;
     if (!fs::is_directory(skinPath_, ec))

@@ -19,6 +19,17 @@ std::vector<std::filesystem::path> SkinFolders();
 // The names of all skins in those folders, each once, sorted.
 std::vector<std::string> ListaSkorek();
 
+// The folder of skin `name`: in the first of SkinFolders() that has it, else where the program's
+// would be.
+std::filesystem::path SkinFolderOf(const std::string& name);
+
+// What a skin says about itself in its "skin_settings.ini" (section "informacje", any case); empty
+// texts for a skin without the file.
+struct TSkinInfo {
+    std::string nazwa, wersja, autor, kontakt, komunikator, www;
+};
+TSkinInfo SkinInfo(const std::string& name);
+
 // A skin name becomes part of a path: it may not be empty, hold "/" or be "..", "." or hold "..".
 bool SkinNameAllowed(std::string_view name);
 

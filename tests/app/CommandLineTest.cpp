@@ -16,6 +16,7 @@ using Lines = std::vector<std::string>;
 struct Expect {
     bool pobierz = false, pobierz_ang = false, hash = false, kolejka = false, opis = false;
     std::optional<TWindowHandle> handle;
+    bool wybierz = false, opcje = false;
 };
 
 void Check(const TCommandLine& got, const Expect& want, const std::string& what) {
@@ -25,6 +26,8 @@ void Check(const TCommandLine& got, const Expect& want, const std::string& what)
     EXPECT_EQ(got.kolejka, want.kolejka) << what;
     EXPECT_EQ(got.opis, want.opis) << what;
     EXPECT_EQ(got.handle, want.handle) << what;
+    EXPECT_EQ(got.wybierz, want.wybierz) << what;
+    EXPECT_EQ(got.opcje, want.opcje) << what;
 }
 
 TEST(CommandLine, OwnArgumentsMatchInAnyCase) {
@@ -50,6 +53,8 @@ TEST(CommandLine, OwnArgumentsMatchInAnyCase) {
         {{"-kolejka"}, {.kolejka = true}},
         {{"pl-abcdefghij0123456789abcdef0123456789abcdef", "-hash"}, {.hash = true}},
         {{video, "-opis", "-kolejka"}, {.kolejka = true, .opis = true}},
+        {{"-Opcje"}, {.opcje = true}},
+        {{"-wybierz"}, {.wybierz = true}},
     };
     for (const auto& c : cases)
         Check(ParseOwnCommandLine(c.args), c.want, c.args.back());
@@ -75,6 +80,8 @@ TEST(CommandLine, ForwardedLinesMatchExactly) {
         {{"/usr/bin/napisy", video}, {.pobierz = true}}, // lone argument: exactly two lines
         {{"/usr/bin/napisy", video, "extra"}, {}},
         {{"-kolejka"}, {.kolejka = true}}, // line 0 is examined too
+        {{"/usr/bin/napisy", "-opcje"}, {.opcje = true}},
+        {{"/usr/bin/napisy", "-wybierz"}, {.wybierz = true}},
     };
     for (const auto& c : cases)
         Check(ParseForwardedCommandLine(c.lines), c.want, c.lines.back());

@@ -28,5 +28,28 @@ TEST(VideoAdvice, OpensThePageForTheUserAndMarksItOpened) {
     EXPECT_FALSE(PoradaOtwarta(AdviceRank));
 }
 
+TEST(VideoAdvice, IsOfferedThreeTimesAcrossStartsAndNeverOnceOpened) {
+    test::TempDir dir;
+    OpenSettingsFiles(dir.path());
+    for (int start = 0; start < 3; ++start) {
+        OpenSettingsFiles(dir.path()); // a new start reads the counts from the file
+        const auto offer = OfferVideoAdvice(AdviceNotFound);
+        ASSERT_TRUE(offer) << "offer " << start;
+        EXPECT_EQ(offer->title, "Porada (video) - program nie znalazł napisów? Nic straconego!");
+        EXPECT_EQ(offer->text, "Kliknij w chmurkę, aby otworzyć poradę.");
+        EXPECT_EQ(offer->timeoutMs, 10000);
+    }
+    OpenSettingsFiles(dir.path());
+    EXPECT_FALSE(OfferVideoAdvice(AdviceNotFound));
+    EXPECT_EQ(PoradaWyswietlen(AdviceNotFound), 3); // a refused offer is not counted
+
+    ASSERT_TRUE(OfferVideoAdvice(AdviceRank));
+    test::RecordingDesktop desktop;
+    ShowVideoAdvice(desktop, AdviceRank);
+    EXPECT_FALSE(OfferVideoAdvice(AdviceRank));
+    EXPECT_EQ(PoradaWyswietlen(AdviceRank), 1);
+    EXPECT_EQ(TytulPorady(AdviceDlSubs), "Porada (video) - pobieranie napisów");
+}
+
 } // namespace
 } // namespace subvane

@@ -1,6 +1,7 @@
 #include "app/forms/DownloadUi.h"
 
 #include "app/forms/TrayIcon.h"
+#include "app/forms/VideoAdviceBalloon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SaveDialog.h"
 #include "service/forms/AdditionalMsgFrm.h"
@@ -8,13 +9,38 @@
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
 
+#include <QTimer>
+
 #include <filesystem>
 
 namespace subvane::forms {
 
 TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
                          TAdditionalMsgFrm& wiadomosc)
-    : tray_(tray), desktop_(desktop), aktualizacja_(aktualizacja), wiadomosc_(wiadomosc) {}
+    : NaWierzchTimer(new QTimer), tray_(tray), desktop_(desktop), aktualizacja_(aktualizacja),
+      wiadomosc_(wiadomosc) {
+    NaWierzchTimer->setInterval(2500);
+    NaWierzchTimer->setSingleShot(true);
+    QObject::connect(NaWierzchTimer, &QTimer::timeout, NaWierzchTimer, [this] { NaWierzchTimerTimer(); });
+}
+
+TDownloadUi::~TDownloadUi() {
+    delete NaWierzchTimer;
+}
+
+void TDownloadUi::WlaczNaWierzchTimer() {
+    NaWierzchTimer->start();
+}
+
+void TDownloadUi::NaWierzchTimerTimer() {
+    NaWierzchTimer->stop();
+    if (flow_ && flow_->PoolIdle())
+        BaloonFrmSend2Top();
+    if (baloon_ && baloon_->WynikiPoszukiwan().size() == 1)
+        ShowVideoAdviceBalloon(tray_, desktop_,
+                               baloon_->WynikiPoszukiwan().front()->pobrano_napisy ? AdviceDlSubs
+                                                                                   : AdviceNotFound);
+}
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
     ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);

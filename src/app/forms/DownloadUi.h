@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QTimer;
+
 namespace subvane::forms {
 
 class TAdditionalMsgFrm;
@@ -21,6 +23,9 @@ class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
                 TAdditionalMsgFrm& wiadomosc);
+    ~TDownloadUi() override;
+    TDownloadUi(const TDownloadUi&) = delete;
+    TDownloadUi& operator=(const TDownloadUi&) = delete;
 
     void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
     void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
@@ -37,9 +42,14 @@ public:
     void AnimacjaPobierania(bool on) override;
     void PodpowiedzIkony(const std::string& hint) override;
     void BaloonFrmSend2Top() override;
-    void WlaczNaWierzchTimer() override {}
+    void WlaczNaWierzchTimer() override;
     void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
     void Blad(const std::string& message) override;
+
+    // 2.5 s after a browser page opened for a download: the balloon back in front (when no download
+    // runs any more), and the advice that fits a single result offered.
+    QTimer* NaWierzchTimer;
+    void NaWierzchTimerTimer();
 
 private:
     TTrayIcon& tray_;

@@ -13,9 +13,13 @@
 #include "app/forms/FilmInfoFrm.h"
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/Opcjefrm.h"
 #include "app/forms/PoprawkiFrm.h"
+#include "app/forms/PopupMenuIcons.h"
+#include "app/forms/ProgramIcon.h"
 #include "app/forms/TrayIcon.h"
 #include "app/forms/UploadHost.h"
+#include "app/forms/VideoAdviceBalloon.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
 #include "service/forms/AdditionalMsgFrm.h"
@@ -36,6 +40,7 @@
 #include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
@@ -87,6 +92,8 @@ TSubvaneFrm::TSubvaneFrm() {
             [this] { aktualizacjaFrm_->SprawdzAktualizacje(aboutFrm_); });
     connect(reportBadSubsFrm_, &TReportBadSubsFrm::AdviceOpened, this,
             [this] { ShowVideoAdvice(desktop_, AdviceBadSubs); });
+    connect(reportBadSubsFrm_, &TReportBadSubsFrm::AdviceOffered, this,
+            [this] { ShowVideoAdviceBalloon(AdviceBadSubs); });
     menu_ = CreateMenu();
     tray_ = new TTrayIcon(menu_, this);
     downloadUi_ = std::make_unique<TDownloadUi>(*tray_, desktop_, *aktualizacjaFrm_, *additionalMsgFrm_);
@@ -112,19 +119,21 @@ TSubvaneFrm::TSubvaneFrm() {
     QAction* before = menu_->findChild<QAction*>(QStringLiteral("Zaloguj1"));
     if (!before)
         before = menu_->findChild<QAction*>(QStringLiteral("Zakocz1"));
-    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu);
+    menu_->insertMenu(before, baloonFrm_->HelpPopupMenu)->setIcon(PopupMenuIcon(TMenuIcon::Pomoc));
     connect(tray_, &TTrayIcon::Clicked, baloonFrm_, &TBaloonFrm::PrzelaczWidocznosc);
-    movieFileSearcherFrm_ = new TMovieFileSearcherFrm([this](const std::string& video, int lang) {
-        try {
-            flow_->PobierzNapisy(video, lang, PokazBalloon, DlFromFile);
-        } catch (const std::exception& e) {
-            ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
-        }
-    });
+    movieFileSearcherFrm_ = new TMovieFileSearcherFrm(
+        [this](const std::string& video, int lang) { PobierzNapisyZPliku(video, lang); });
     downloadUi_->SetMovieFileSearcher(movieFileSearcherFrm_);
     uploadHost_ = std::make_unique<TUploadHost>(*tray_, desktop_);
     subtitlesFileSearcherFrm_ = new TSubtitlesFileSearcherFrm(*uploadHost_);
     checkRegistryFrm_ = new TCheckRegistryFrm(desktop_, StartedForAnotherProgram());
+    opcjeFrm_ = new TOpcjefrm(desktop_);
+    connect(opcjeFrm_, &TOpcjefrm::AdviceOffered, this, [this] { ShowVideoAdviceBalloon(AdviceRank); });
+    connect(opcjeFrm_, &TOpcjefrm::IntegrationCheckRequested, this, [this] { checkRegistryFrm_->Pokaz(); });
+    connect(opcjeFrm_, &TOpcjefrm::SkinChosen, this, [this](const QString& name) {
+        if (baloonFrm_->isVisible())
+            baloonFrm_->ZmienSkorke(name.toStdString());
+    });
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (const auto lines = ReceivedText(dwData, bytes))
@@ -173,61 +182,104 @@ TSubvaneFrm::~TSubvaneFrm() {
     downloadUi_->SetMovieFileSearcher(nullptr);
     delete movieFileSearcherFrm_;
     delete checkRegistryFrm_;
+    delete opcjeFrm_;
     downloadUi_->SetFlow(nullptr);
     flow_.reset(); // tells the pool its owner is gone and ends the pool's threads
 }
 
 QMenu* TSubvaneFrm::CreateMenu() {
     auto* menu = new QMenu;
-    QAction* pobierz = menu->addAction(QStringLiteral("Pobierz napisy (wybierz plik)"), this, [this] {
+    // Each item is named, so the balloon's help and the tests can find it.
+    const auto item = [this](QMenu* in, const char* name, const QString& caption, auto&& action) {
+        QAction* a = in->addAction(caption, this, std::forward<decltype(action)>(action));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    const auto open = [this](std::string (*page)()) { return [this, page] { desktop_.OpenUrl(page()); }; };
+
+    menu->setDefaultAction(item(menu, "Pobierz2", QStringLiteral("Pobierz napisy (wybierz plik)"), [this] {
         for (const auto& file : ChooseVideoFiles())
-            flow_->PobierzNapisy(file, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
-    });
-    menu->setDefaultAction(pobierz);
-    menu->addAction(QStringLiteral("Pobierz napisy (wybierz katalog)"), this,
-                    &TSubvaneFrm::PobierzNapisyZKatalogu)
-        ->setObjectName(QStringLiteral("PobierzNapisywskakatalog1"));
+            PobierzNapisyZPliku(file, Setting(ustawienia::jezyk));
+    }));
+    item(menu, "PobierzNapisywskakatalog1", QStringLiteral("Pobierz napisy (wybierz katalog)"),
+         &TSubvaneFrm::PobierzNapisyZKatalogu);
+
     QMenu* napisy = menu->addMenu(QStringLiteral("Napisy (więcej opcji)"));
-    napisy->addAction(QStringLiteral("Dodaj nowe"), this, &TSubvaneFrm::DodajNoweNapisy)
-        ->setObjectName(QStringLiteral("Dodaj2"));
-    napisy
-        ->addAction(QStringLiteral("Dodaj poprawione, lepsze napisy"), this,
-                    [this] {
-                        if (LoginGate() && !poprawkiFrm_->isVisible()) // corrections need the account
-                            poprawkiFrm_->exec();
-                    })
-        ->setObjectName(QStringLiteral("Dodajpoprawione1"));
+    napisy->menuAction()->setObjectName(QStringLiteral("Napisy2"));
+    item(napisy, "Dodaj2", QStringLiteral("Dodaj nowe"), &TSubvaneFrm::DodajNoweNapisy);
+    item(napisy, "Dodajpoprawione1", QStringLiteral("Dodaj poprawione, lepsze napisy"), [this] {
+        if (LoginGate() && !poprawkiFrm_->isVisible()) // corrections need the account
+            poprawkiFrm_->exec();
+    });
     napisy->addSeparator();
-    napisy->addAction(QStringLiteral("Kolejka oczekujących na pobranie"), this,
-                      [this] { kolejkaFrm_->show(); });
-    napisy->addAction(QStringLiteral("Pobierz napisy testowe"), this, [this] { napisyTestoweFrm_->show(); });
+    item(napisy, "Kolejkaoczekujcychnapobranie1", QStringLiteral("Kolejka oczekujących na pobranie"),
+         [this] { kolejkaFrm_->show(); });
+    napisy->addSeparator();
+    QAction* zglos = item(napisy, "Zgoniepasujcenapisy2", QStringLiteral("Zgłoś niepasujące napisy"), [] {});
+    zglos->setEnabled(false); // reports go from the result balloon, which knows the file
+    zglos->setVisible(false);
+    item(napisy, "Pobierznapisytestowe1", QStringLiteral("Pobierz napisy testowe"),
+         [this] { napisyTestoweFrm_->show(); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Pokaż opis filmu (wybierz plik)"), this, [this] {
+
+    item(menu, "Pokaopisfilmu1", QStringLiteral("Pokaż opis filmu (wybierz plik)"), [this] {
         for (const auto& file : ChooseVideoFiles())
             PokazOpis(TOpisOpenMode::OpenFromFile, file, {});
     });
-    menu->addAction(QStringLiteral("Pokaż parametry filmu (wybierz plik)"), this, [this] {
+    item(menu, "ObliczIDfilmu1", QStringLiteral("Pokaż parametry filmu (wybierz plik)"), [this] {
         for (const auto& file : ChooseVideoFiles())
             PokazParametryTech(file);
     });
-    menu->addAction(QStringLiteral("Katalog Filmów Subvane"), this,
-                    [this] { wyszukiwarkaFrm_->PokazKatalog(); });
+    item(menu, "KatalogFilmwSubvane1", QStringLiteral("Katalog Filmów Subvane"),
+         [this] { wyszukiwarkaFrm_->PokazKatalog(); });
     menu->addSeparator();
+    item(menu, "Opcje2", QStringLiteral("Opcje"), &TSubvaneFrm::PokazOpcje);
+
     QMenu* info = menu->addMenu(QStringLiteral("Info"));
-    info->addAction(QStringLiteral("Sprawdź dostępność aktualizacji"), this,
-                    [this] { aktualizacjaFrm_->SprawdzAktualizacje(); });
-    info->addAction(QStringLiteral("O Programie"), this, [this] { aboutFrm_->Pokaz(); });
-    QAction* zaloguj = menu->addAction(QString(), this, [] { ZalogujLubWyloguj(); });
-    zaloguj->setObjectName(QStringLiteral("Zaloguj1"));
+    info->menuAction()->setObjectName(QStringLiteral("Info2"));
+    item(info, "Filminstruktaowy1", QStringLiteral("Film instruktażowy"), open(StronaFilmuInstruktazowego));
+    item(info, "Stronawww2", QStringLiteral("Strona WWW"), open(StronaGlowna));
+    item(info, "Forum1", QStringLiteral("Forum"), open(StronaForum));
+    item(info, "WspomSubvane1", QStringLiteral("Wspomóż Subvane"), open(StronaWsparcia));
+    info->addSeparator();
+    item(info, "Aktualizacja2", QStringLiteral("Sprawdź dostępność aktualizacji"),
+         [this] { aktualizacjaFrm_->SprawdzAktualizacje(); });
+    item(info, "Kontaktemail2", QStringLiteral("Kontakt e-mail"), open(StronaKontaktu));
+    item(info, "Autor1", QStringLiteral("O Programie"), [this] { aboutFrm_->Pokaz(); });
+
+    QAction* zaloguj = item(menu, "Zaloguj1", QString(), [] { ZalogujLubWyloguj(); });
     connect(menu, &QMenu::aboutToShow, this, [zaloguj] {
+        const bool zalogowany = UstawionyLogin_i_Haslo();
         zaloguj->setText(
-            UstawionyLogin_i_Haslo()
-                ? QStringLiteral("Wyloguj (%1)").arg(QString::fromStdString(Setting(ustawienia::nick)))
-                : QStringLiteral("Zaloguj"));
+            zalogowany ? QStringLiteral("Wyloguj (%1)").arg(QString::fromStdString(Setting(ustawienia::nick)))
+                       : QStringLiteral("Zaloguj"));
+        zaloguj->setIcon(PopupMenuIcon(zalogowany ? TMenuIcon::Wyloguj : TMenuIcon::Zaloguj));
     });
-    menu->addAction(QStringLiteral("Zakończ"), this, &TSubvaneFrm::Zakoncz)
-        ->setObjectName(QStringLiteral("Zakocz1"));
+    item(menu, "Zakocz1", QStringLiteral("Zakończ"), &TSubvaneFrm::Zakoncz);
+
+    const std::pair<const char*, TMenuIcon> pictures[] = {
+        {"Pobierz2", TMenuIcon::Pobierz},
+        {"PobierzNapisywskakatalog1", TMenuIcon::Katalog},
+        {"Dodaj2", TMenuIcon::Dodaj},
+        {"Dodajpoprawione1", TMenuIcon::Popraw},
+        {"Kolejkaoczekujcychnapobranie1", TMenuIcon::Kolejka},
+        {"Pobierznapisytestowe1", TMenuIcon::Test},
+        {"Pokaopisfilmu1", TMenuIcon::Opis},
+        {"ObliczIDfilmu1", TMenuIcon::Parametry},
+        {"KatalogFilmwSubvane1", TMenuIcon::Szukaj},
+        {"Opcje2", TMenuIcon::Opcje},
+        {"Info2", TMenuIcon::Info},
+        {"Aktualizacja2", TMenuIcon::Pobierz},
+        {"Zakocz1", TMenuIcon::Zakoncz},
+    };
+    for (const auto& [name, picture] : pictures)
+        menu->findChild<QAction*>(QString::fromLatin1(name))->setIcon(PopupMenuIcon(picture));
+    napisy->setIcon(ProgramIcon());
     return menu;
+}
+
+void TSubvaneFrm::ShowVideoAdviceBalloon(TVideoAdvice kind) {
+    forms::ShowVideoAdviceBalloon(*tray_, desktop_, kind);
 }
 
 void TSubvaneFrm::PobierzNapisyZKatalogu() {
@@ -287,6 +339,12 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
         if (own.empty())
             return;
     }
+    if (params && params->size() <= 1) {
+        // Started again without arguments: the user wants the program. Without a notification area
+        // the menu has no icon to hang from, so it opens where the pointer is.
+        PokazMenuPrzyWskazniku();
+        return;
+    }
     TCommandLine line = params ? ParseForwardedCommandLine(*params) : ParseOwnCommandLine(own);
     if (line.komentarz)
         Komentarz(line.target);
@@ -312,6 +370,21 @@ void TSubvaneFrm::CheckParams(const std::optional<std::vector<std::string>>& par
                              DlFromHash);
     if (line.kolejka && !kolejkaFrm_->isVisible())
         kolejkaFrm_->show();
+    if (line.wybierz)
+        menu_->defaultAction()->trigger();
+    if (line.opcje)
+        PokazOpcje();
+}
+
+void TSubvaneFrm::PokazMenuPrzyWskazniku() {
+    menu_->popup(QCursor::pos());
+    menu_->activateWindow();
+}
+
+void TSubvaneFrm::PokazOpcje() {
+    opcjeFrm_->show();
+    opcjeFrm_->raise();
+    opcjeFrm_->activateWindow();
 }
 
 void TSubvaneFrm::Komentarz(const std::string& target) {
@@ -357,8 +430,12 @@ void TSubvaneFrm::ZglosBledneSkojarzenie(TWynikPoszukiwan& wynik) {
 }
 
 void TSubvaneFrm::PobierzNapisyUpuszczone(const std::string& path) {
+    PobierzNapisyZPliku(path, Setting(ustawienia::jezyk));
+}
+
+void TSubvaneFrm::PobierzNapisyZPliku(const std::string& path, int lang) {
     try {
-        flow_->PobierzNapisy(path, Setting(ustawienia::jezyk), PokazBalloon, DlFromFile);
+        flow_->PobierzNapisy(path, lang, PokazBalloon, DlFromFile);
     } catch (const std::exception& e) {
         ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
     }

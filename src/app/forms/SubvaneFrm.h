@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/NotifyMode.h"
+#include "app/VideoAdvice.h"
 #include "platform/forms/FileManager.h"
 #include "ui/forms/BaloonFrm.h"
 
@@ -32,6 +33,7 @@ class TFilmInfofrm;
 class TKolejkaFrm;
 class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
+class TOpcjefrm;
 class TReportBadSubsFrm;
 class TPoprawkiFrm;
 class TSubtitlesFileSearcherFrm;
@@ -61,6 +63,13 @@ public:
     // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
     void DodajNoweNapisy();
 
+    void PokazOpcje();
+    // The tray menu where the pointer is (a start without arguments while the program runs).
+    void PokazMenuPrzyWskazniku();
+
+    // Offers an advice in a tray balloon (at most three times, never once opened).
+    void ShowVideoAdviceBalloon(TVideoAdvice kind);
+
     // First run only: 3 s after the start, offers the test download once.
     QTimer* TestoweNapisyTimer;
     void TestoweNapisyTimerTimer();
@@ -75,6 +84,7 @@ public:
     TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
     TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
     TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
+    TOpcjefrm& Opcje() { return *opcjeFrm_; }
     TPoprawkiFrm& Poprawki() { return *poprawkiFrm_; }
     TDesktop& Desktop() { return desktop_; }
     TPobieranieNapisow& Pobieranie() { return *flow_; }
@@ -100,12 +110,14 @@ private:
     // The open dialog for videos ("Filmy"): one file or several.
     std::vector<std::string> ChooseVideoFiles(bool several = true, QWidget* parent = nullptr);
     void Komentarz(const std::string& target);
+    // A download for one video; a file that cannot be read is said in a message box.
+    void PobierzNapisyZPliku(const std::string& path, int lang);
     void Zakoncz();
 
     TFileManagerDesktop desktop_;
     tSubNotifyMode PokazBalloon; // the default way to report a download
     QMenu* menu_;
-    TTrayIcon* tray_;
+    TTrayIcon* tray_ = nullptr;
     std::unique_ptr<TDownloadUi> downloadUi_;
     std::unique_ptr<TPobieranieNapisow> flow_;
     TKolejkaFrm* kolejkaFrm_;
@@ -124,6 +136,7 @@ private:
     TReportBadAssocationFrm* reportBadAssocationFrm_;
     TBaloonFrm* baloonFrm_;
     TCheckRegistryFrm* checkRegistryFrm_;
+    TOpcjefrm* opcjeFrm_;
     TWindowEndpoint* endpoint_;
 };
 

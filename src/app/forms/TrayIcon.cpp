@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -44,11 +46,16 @@ std::vector<QIcon> ArrowFrames(bool up) {
 TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::cerr << "napisy: brak obszaru powiadomień na pulpicie; program działa bez ikony.\n";
+        QDBusConnection::sessionBus().connect(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"), this,
+            SLOT(NotificationActionInvoked(uint, QString)));
         return;
     }
     icon_ = new QSystemTrayIcon(ProgramIcon(), this);
     icon_->setToolTip(QStringLiteral("Subvane"));
     icon_->setContextMenu(menu);
+    connect(icon_, &QSystemTrayIcon::messageClicked, this, &TTrayIcon::MessageClicked);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             emit Clicked();
@@ -65,7 +72,11 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
     });
 }
 
-void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeoutMs) {
+void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeoutMs,
+                            std::function<void()> onClick) {
+    onMessageClick_ = std::move(onClick);
+    notificationId_ = 0;
+    ++messageSerial_;
     if (icon_) {
         icon_->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
         return;
@@ -76,9 +87,33 @@ void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeo
     QDBusMessage notify = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << title << text << QStringList()
+    // A notification that can be clicked carries the "default" action, which the service invokes on a
+    // click on its body.
+    const QStringList actions =
+        onMessageClick_ ? QStringList{QStringLiteral("default"), QStringLiteral("Otwórz")} : QStringList();
+    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << title << text << actions
            << QVariantMap() << timeoutMs;
-    QDBusConnection::sessionBus().asyncCall(notify);
+    if (!onMessageClick_) {
+        QDBusConnection::sessionBus().asyncCall(notify);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, serial = messageSerial_] {
+        QDBusPendingReply<uint> reply = *watcher;
+        if (!reply.isError() && serial == messageSerial_)
+            notificationId_ = reply.value();
+        watcher->deleteLater();
+    });
+}
+
+void TTrayIcon::MessageClicked() {
+    if (onMessageClick_)
+        onMessageClick_();
+}
+
+void TTrayIcon::NotificationActionInvoked(uint id, const QString& action) {
+    if (id != 0 && id == notificationId_ && action == QStringLiteral("default"))
+        MessageClicked();
 }
 
 void TTrayIcon::SetHint(const QString& hint) {

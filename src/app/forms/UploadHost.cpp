@@ -2,11 +2,16 @@
 
 #include "app/VideoAdvice.h"
 #include "app/forms/TrayIcon.h"
+#include "app/forms/VideoAdviceBalloon.h"
 
 namespace subvane::forms {
 
 void TUploadHost::AnimacjaWysylania(bool on) {
     tray_.SetUploadAnimation(on);
+}
+
+void TUploadHost::PoradaWBalonie() {
+    ShowVideoAdviceBalloon(tray_, desktop_, AdviceUpldSubs);
 }
 
 void TUploadHost::PokazPorade() {

@@ -13,7 +13,7 @@ public:
 
     TDesktop& Desktop() override { return desktop_; }
     void AnimacjaWysylania(bool on) override;
-    void PoradaWBalonie() override {} // the tray's advice balloons are not offered yet
+    void PoradaWBalonie() override;
     void PokazPorade() override;
     bool ZalogujDoWyslania() override;
 

@@ -4,11 +4,14 @@
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
 #include "app/forms/CheckRegistryFrm.h"
+#include "app/forms/DownloadUi.h"
 #include "app/forms/KolejkaFrm.h"
 #include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/Opcjefrm.h"
 #include "app/forms/PoprawkiFrm.h"
 #include "platform/LeftThreads.h"
 #include "platform/MainThread.h"
+#include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
 #include "service/forms/AdditionalMsgFrm.h"
@@ -28,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
@@ -93,19 +97,90 @@ TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion)
     ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
 }
 
-TEST_F(SubvaneFrmTest, BalloonsHelpJoinsTheTrayMenuAndTheTrayClickWaitsForAResult) {
+// A menu as "name" per item ("-" for a separator, the caption where the item has no name), with the
+// items of a submenu after it in brackets; hidden items are marked "(hidden)".
+std::vector<std::string> Layout(const QMenu* menu) {
+    std::vector<std::string> rows;
+    for (const QAction* a : menu->actions()) {
+        std::string row = a->isSeparator()            ? "-"
+                          : a->objectName().isEmpty() ? a->text().toStdString()
+                                                      : a->objectName().toStdString();
+        if (!a->isVisible())
+            row += " (hidden)";
+        rows.push_back(row);
+        if (a->menu()) {
+            rows.push_back("[");
+            for (auto& sub : Layout(a->menu()))
+                rows.push_back(sub);
+            rows.push_back("]");
+        }
+    }
+    return rows;
+}
+
+TEST_F(SubvaneFrmTest, TrayMenuHoldsEveryCommandInOrderWithTheBalloonsHelpAtPositionTen) {
     TSubvaneFrm frm;
-    const QList<QAction*> items = frm.Menu()->actions();
-    qsizetype help = -1;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i]->menu() == frm.BaloonFrm().HelpPopupMenu)
-            help = i;
-    ASSERT_GE(help, 0);
-    EXPECT_EQ(items[help]->text(), QStringLiteral("Pomoc"));
-    EXPECT_EQ(items[help + 1]->objectName(), QStringLiteral("Zaloguj1")); // the login entry
-    EXPECT_EQ(items[help + 2]->text(), QStringLiteral("Zakończ"));
+    QMenu* menu = frm.Menu();
+    const std::vector<std::string> expected = {"Pobierz2",
+                                               "PobierzNapisywskakatalog1",
+                                               "Napisy2",
+                                               "[",
+                                               "Dodaj2",
+                                               "Dodajpoprawione1",
+                                               "-",
+                                               "Kolejkaoczekujcychnapobranie1",
+                                               "-",
+                                               "Zgoniepasujcenapisy2 (hidden)",
+                                               "Pobierznapisytestowe1",
+                                               "]",
+                                               "-",
+                                               "Pokaopisfilmu1",
+                                               "ObliczIDfilmu1",
+                                               "KatalogFilmwSubvane1",
+                                               "-",
+                                               "Opcje2",
+                                               "Info2",
+                                               "[",
+                                               "Filminstruktaowy1",
+                                               "Stronawww2",
+                                               "Forum1",
+                                               "WspomSubvane1",
+                                               "-",
+                                               "Aktualizacja2",
+                                               "Kontaktemail2",
+                                               "Autor1",
+                                               "]",
+                                               "Pomoc"};
+    const std::vector<std::string> layout = Layout(menu);
+    ASSERT_GE(layout.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(layout.begin(), layout.begin() + expected.size()), expected);
+    EXPECT_EQ(std::vector<std::string>(layout.end() - 2, layout.end()),
+              (std::vector<std::string>{"Zaloguj1", "Zakocz1"}));
+    EXPECT_EQ(menu->actions()[10]->menu(), frm.BaloonFrm().HelpPopupMenu);
+    EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("Pobierz napisy (wybierz plik)"));
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("Zakocz1"))->text(), QStringLiteral("Zakończ"));
+
     frm.BaloonFrm().PrzelaczWidocznosc();
-    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: nothing to show
+    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: the tray click shows nothing
+}
+
+TEST_F(SubvaneFrmTest, AStartWithoutArgumentsOpensTheMenuAndTheDesktopActionsReachTheirWindows) {
+    TSubvaneFrm frm;
+    frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy"});
+    EXPECT_TRUE(frm.Menu()->isVisible());
+    frm.Menu()->hide();
+
+    frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-opcje"});
+    EXPECT_TRUE(frm.Opcje().isVisible());
+    EXPECT_EQ(PoradaWyswietlen(AdviceRank), 1); // the options window offers its advice
+    emit frm.Opcje().Label32->clicked();
+    EXPECT_TRUE(frm.CheckRegistry().isVisible());
+    frm.CheckRegistry().close();
+    EXPECT_FALSE(frm.Menu()->isVisible());
+    frm.Opcje().close();
+    frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-kolejka"});
+    EXPECT_TRUE(frm.Kolejka().isVisible());
+    frm.Kolejka().close();
 }
 
 TEST_F(SubvaneFrmTest, FoldersOpenTheSearcherWindowsFromTheBalloonAndTheCommandLine) {
@@ -232,6 +307,34 @@ TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
     frm.ReportBadSubs().reject();
 }
 
+TEST_F(SubvaneFrmDownloadTest, AfterASingleResultTheAdviceThatFitsItIsOffered) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    TSubvaneFrm frm;
+    Download(frm);
+    EXPECT_EQ(frm.DownloadUi().NaWierzchTimer->interval(), 2500);
+    frm.DownloadUi().NaWierzchTimerTimer();
+    EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // subtitles were found
+    EXPECT_EQ(PoradaWyswietlen(AdviceNotFound), 0);
+    Download(frm);
+    frm.DownloadUi().NaWierzchTimerTimer();
+    EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // two results: no advice fits them all
+}
+
+TEST_F(SubvaneFrmDownloadTest, ASkinChosenInTheOptionsDressesTheVisibleBalloon) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    TSubvaneFrm frm;
+    Download(frm);
+    ASSERT_TRUE(frm.BaloonFrm().isVisible());
+    const auto skins = frm.Opcje().ListBox1->findItems(QStringLiteral("ciemny"), Qt::MatchExactly);
+    ASSERT_FALSE(skins.isEmpty());
+    frm.Opcje().ListBox1->setCurrentItem(skins.front());
+    frm.Opcje().ListBox1Click();
+    EXPECT_EQ(frm.BaloonFrm().Skorka().Folder().skinName(), "ciemny");
+    EXPECT_EQ(Setting(ustawienia::skorkaV2), "ciemny");
+}
+
 TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {
     TSubvaneFrm frm;
     QAction* poprawki = frm.Menu()->findChild<QAction*>(QStringLiteral("Dodajpoprawione1"));
@@ -262,9 +365,11 @@ TEST_F(SubvaneFrmTest, TheMenusLoginEntryFollowsTheStoredLogin) {
     EXPECT_EQ(entry()->text().toStdString(), "Zaloguj");
     ZapamietajLogin("jan", ZakodujHaslo("x"));
     EXPECT_EQ(entry()->text().toStdString(), "Wyloguj (jan)");
+    const QImage wylogujPicture = entry()->icon().pixmap(32, 32).toImage();
     entry()->trigger(); // logs out at once, without a question
     EXPECT_FALSE(UstawionyLogin_i_Haslo());
     EXPECT_EQ(entry()->text().toStdString(), "Zaloguj");
+    EXPECT_NE(entry()->icon().pixmap(32, 32).toImage(), wylogujPicture); // the picture goes with the caption
 }
 
 TEST_F(SubvaneFrmTest, TheQueueWindowHearsOfItsDownloadsAtOnce) {
