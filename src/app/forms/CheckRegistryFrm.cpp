@@ -172,6 +172,8 @@ void TCheckRegistryFrm::PokazWynik() {
                  "filmowe. W związku z wykrytmi zmianiami, menu \"znajdź i dopasuj napisy\" nie "
                  "będzie wyświetlane prawidłowo dla wszytkich plików. Zalecana jest ponowna "
                  "instalacja programu Subvane. "));
+    // The grid gives the row the label's height at some other width: ask for what its narrowest needs.
+    Label1->setMinimumHeight(Label1->heightForWidth(Label1->minimumWidth()));
     for (int column = 0; column < 2; ++column)
         ListView1->resizeColumnToContents(column);
 }
