@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MainThread.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 
@@ -26,14 +27,13 @@ public:
 
 // Runs the event loop until `until` holds; false when 20 s pass first.
 template <typename Condition> bool WaitFor(Condition until) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!until()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        MainThread::CheckSynchronize(10); // waits a little for background work to hand something over
-    }
-    return true;
+    return PumpUntil(
+        until,
+        [] {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            MainThread::CheckSynchronize(10); // waits a little for background work to hand something over
+        },
+        std::chrono::seconds(20));
 }
 
 } // namespace subvane::test
