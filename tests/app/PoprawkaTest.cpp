@@ -62,10 +62,7 @@ void StoreLogin() {
 
 TEST_F(PoprawkaTest, TheServiceReceivesTheCorrectionOrSaysWhyNot) {
     test::TDevServerProcess server;
-    ASSERT_EQ(
-        test::RunWithInput(
-            {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"}, "tajne\n"),
-        0);
+    ASSERT_EQ(server.AddAccount("jan", "tajne"), 0);
     SetSetting(ustawienia::adres_api, server.Url(""));
 
     // Without a login the service refuses and says why.

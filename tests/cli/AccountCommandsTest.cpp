@@ -24,10 +24,7 @@ protected:
         fs::create_directories(config / "Subvane");
         OpenSettingsFiles(config / "Subvane");
         SetSetting(ustawienia::adres_api, server.Url(""));
-        ASSERT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
-                      kHaslo + "\n"),
-                  0);
+        ASSERT_EQ(server.AddAccount("jan", kHaslo), 0);
     }
     static test::ProgramResult Subvane(std::vector<std::string> args, const std::string& input = {}) {
         args.insert(args.begin(), SUBVANE_CLI);

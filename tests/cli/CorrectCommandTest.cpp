@@ -15,10 +15,7 @@ using test::RunProgram;
 
 TEST(CorrectCommand, SendsACorrectionWithTheStoredLogin) {
     test::TDevServerProcess server;
-    ASSERT_EQ(
-        test::RunWithInput(
-            {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "ola"}, "haslo\n"),
-        0);
+    ASSERT_EQ(server.AddAccount("ola", "haslo"), 0);
     test::TempDir config, dir;
     ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     std::filesystem::create_directory(config / "Subvane");

@@ -23,10 +23,7 @@ protected:
         fs::create_directories(config / "Subvane");
         OpenSettingsFiles(config / "Subvane");
         SetSetting(ustawienia::adres_api, server.Url(""));
-        ASSERT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "ola"},
-                      "sekret\n"),
-                  0);
+        ASSERT_EQ(server.AddAccount("ola", "sekret"), 0);
         const std::int64_t ms = test::VideoDurationMs(fs::path(SUBVANE_FIXTURES) / "sample.avi") * 9 / 10;
         WriteFile(videos / "brak.txt", test::Srt(ms, test::kPolishLine));
         for (const char* name : {"jeden", "dwa"}) {

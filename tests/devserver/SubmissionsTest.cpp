@@ -16,10 +16,7 @@ using TProfile = std::vector<std::pair<std::string, std::string>>;
 // A server with one account; `profile` lines go to the account's [user:tester] section.
 struct TServerWithAccount {
     explicit TServerWithAccount(const TProfile& profile = {}) {
-        EXPECT_EQ(RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", kNick},
-                      kPassword + "\n"),
-                  0);
+        EXPECT_EQ(server.AddAccount(kNick, kPassword), 0);
         TProfileFile accounts(server.StateFolder() / "accounts.ini");
         for (const auto& [key, value] : profile)
             accounts.WriteString("user:" + kNick, key, value);

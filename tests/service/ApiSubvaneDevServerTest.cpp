@@ -98,10 +98,7 @@ TEST_F(ApiDevServer, AFileWithoutSubtitlesGetsNone) {
 }
 
 TEST_F(ApiDevServer, AnUploadArrivesByteForByte) {
-    ASSERT_EQ(test::RunWithInput(
-                  {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
-                  "Hasło z ż\n"),
-              0);
+    ASSERT_EQ(server.AddAccount("jan", "Hasło z ż"), 0);
     // A video the catalogue has no English subtitles for.
     test::TempDir dir;
     test::WriteFile(dir / "film.avi", std::string(4096, 'v'));

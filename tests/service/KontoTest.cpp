@@ -77,10 +77,7 @@ TEST_F(ApiTest, TheServiceDecidesAboutALogin) {
     const std::string longPassword = "Długie hasło z polskimi literami, dłuższe niż pięćdziesiąt pięć bajtów";
     for (const auto& [nick, password] :
          {std::pair{"jan", "Hasło z ż"}, std::pair{"ola", longPassword.c_str()}})
-        ASSERT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", nick},
-                      std::string(password) + "\n"),
-                  0);
+        ASSERT_EQ(server.AddAccount(nick, password), 0);
     SetSetting(ustawienia::adres_api, server.Url(""));
     const struct {
         const char* nick;

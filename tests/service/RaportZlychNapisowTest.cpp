@@ -81,10 +81,7 @@ TEST(RaportZlychNapisow, TheServiceReceivesEveryFieldAsFilled) {
     test::TempDir settings;
     OpenSettingsFiles(settings.path());
     test::TDevServerProcess server;
-    ASSERT_EQ(test::RunWithInput(
-                  {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
-                  "Hasło z ż\n"),
-              0);
+    ASSERT_EQ(server.AddAccount("jan", "Hasło z ż"), 0);
     SetSetting(ustawienia::adres_api, server.Url(""));
 
     TMediaInfo video(kAvi);

@@ -37,10 +37,7 @@ protected:
     void SetUp() override {
         OpenSettingsFiles(settings.path());
         SetSetting(ustawienia::adres_api, server.Url(""));
-        ASSERT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
-                      "tajne hasło\n"),
-                  0);
+        ASSERT_EQ(server.AddAccount("jan", "tajne hasło"), 0);
         const std::int64_t ms = test::VideoDurationMs(fs::path(SUBVANE_FIXTURES) / "sample.avi") * 9 / 10;
         for (const char* name : {"a", "b", "c"}) {
             WriteFile(dir / (std::string(name) + ".srt"), test::Srt(ms, test::kPolishLine + " " + name));

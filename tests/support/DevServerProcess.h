@@ -17,6 +17,25 @@
 
 namespace subvane::test {
 
+// Runs a program with `input` on its standard input; returns its exit status.
+inline int RunWithInput(const std::vector<std::string>& argv, const std::string& input) {
+    int in[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_t pid;
+    try {
+        pid = Spawn(argv, {.in = TStream::Descriptor(in[0]), .err = TStream::Inherit()});
+    } catch (...) {
+        ::close(in[0]);
+        ::close(in[1]);
+        throw;
+    }
+    ::close(in[0]);
+    (void)!::write(in[1], input.data(), input.size());
+    ::close(in[1]);
+    return WaitForExit(pid);
+}
+
 // A subvane-devserver (SUBVANE_DEVSERVER) on a free loopback port for the length of a test: started
 // with "--port 0", its request log and state in a temporary folder, stopped with SIGTERM.
 class TDevServerProcess {
@@ -57,6 +76,12 @@ public:
     std::filesystem::path StateFolder() const { return dir_ / "state"; }
     std::filesystem::path LogFile() const { return dir_ / "requests.log"; }
     std::string Stderr() const { return ReadFile(dir_ / "stderr.txt"); }
+
+    // Adds an account to the server's state ("--add-account"); returns that run's exit status.
+    int AddAccount(const std::string& nick, const std::string& password) const {
+        return RunWithInput({SUBVANE_DEVSERVER, "--state", StateFolder().string(), "--add-account", nick},
+                            password + "\n");
+    }
 
     // The request log, one JSON text per line.
     std::vector<std::string> LogLines() const {
@@ -102,24 +127,5 @@ private:
     int port_ = 0;
     int exitStatus_ = -1;
 };
-
-// Runs a program with `input` on its standard input; returns its exit status.
-inline int RunWithInput(const std::vector<std::string>& argv, const std::string& input) {
-    int in[2];
-    if (::pipe2(in, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    pid_t pid;
-    try {
-        pid = Spawn(argv, {.in = TStream::Descriptor(in[0]), .err = TStream::Inherit()});
-    } catch (...) {
-        ::close(in[0]);
-        ::close(in[1]);
-        throw;
-    }
-    ::close(in[0]);
-    (void)!::write(in[1], input.data(), input.size());
-    ::close(in[1]);
-    return WaitForExit(pid);
-}
 
 } // namespace subvane::test

@@ -29,10 +29,7 @@ protected:
     std::string Text(QLineEdit* edit) const { return edit->text().toStdString(); }
     // The devserver's account "jan" as the stored login.
     void LogIn(const test::TDevServerProcess& server) {
-        ASSERT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
-                      "tajne\n"),
-                  0);
+        ASSERT_EQ(server.AddAccount("jan", "tajne"), 0);
         SetSetting(ustawienia::adres_api, server.Url(""));
         SetSetting(ustawienia::nick, std::string("jan"));
         SetSetting(ustawienia::pass, ZakodujHaslo("tajne"));

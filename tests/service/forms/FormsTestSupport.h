@@ -23,10 +23,7 @@ protected:
         OpenSettingsFiles(settings.path());
         SetSetting(ustawienia::adres_api, server.Url(""));
         SetSetting(ustawienia::adres_www, server.Url(""));
-        ASSERT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
-                      std::string(kHaslo) + "\n"),
-                  0);
+        ASSERT_EQ(server.AddAccount("jan", kHaslo), 0);
     }
     // LastMessageText() keeps the last message's text; this one stands for "nothing shown since".
     static void NoMessageYet() {

@@ -70,10 +70,7 @@ protected:
     void SetUp() override {
         OpenSettingsFiles(settings.path());
         SetSetting(ustawienia::adres_api, server.Url(""));
-        ASSERT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", "jan"},
-                      "hasło\n"),
-                  0);
+        ASSERT_EQ(server.AddAccount("jan", "hasło"), 0);
         SetSetting(ustawienia::nick, std::string("jan"));
         SetSetting(ustawienia::pass, ZakodujHaslo("hasło"));
         const std::int64_t ms = test::VideoDurationMs(fs::path(SUBVANE_FIXTURES) / "sample.avi");

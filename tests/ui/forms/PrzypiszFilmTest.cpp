@@ -40,10 +40,7 @@ TKonto Konto(bool zalogowany, int* wyslano = nullptr) {
 class PrzypiszFilmTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EXPECT_EQ(test::RunWithInput(
-                      {SUBVANE_DEVSERVER, "--state", server.StateFolder().string(), "--add-account", kNick},
-                      kPassword + "\n"),
-                  0);
+        EXPECT_EQ(server.AddAccount(kNick, kPassword), 0);
         OpenSettingsFiles(dir.path());
         SetSetting(ustawienia::adres_api, server.Url(""));
         SetSetting(ustawienia::nick, kNick);
