@@ -1,5 +1,6 @@
 #include "platform/FileManagerActions.h"
 
+#include "platform/Ascii.h"
 #include "platform/DesktopExec.h"
 #include "platform/KeyFile.h"
 
