@@ -27,11 +27,11 @@ protected:
                             "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;video/mp4;\n");
         desktop.Export();
     }
-    // The program's entry lists MP4 only, or both types.
+    // The program's file-manager action names MP4 only, or both extensions.
     void Install(bool everything) {
-        TFakeDesktop::Write(desktop.systemData / "applications/napisy.desktop",
-                            std::string("[Desktop Entry]\nExec=napisy %f\nMimeType=video/mp4;") +
-                                (everything ? "video/x-msvideo;" : "") + "\n");
+        TFakeDesktop::Write(desktop.systemData / "nemo/actions/napisy.nemo_action",
+                            std::string("[Nemo Action]\nExec=napisy %F -pobierz\nExtensions=mp4;") +
+                                (everything ? "avi;" : "") + "\n");
     }
     static QLabel* Label(const TCheckRegistryFrm& window, const char* name) {
         return window.findChild<QLabel*>(QString::fromLatin1(name));
