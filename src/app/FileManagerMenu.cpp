@@ -96,7 +96,7 @@ bool HasThunarAction(const std::vector<TThunarAction>& actions, const TEntry& en
     });
 }
 
-TThunarAction ThunarAction(const TEntry& entry) {
+TThunarAction ThunarActionOf(const TEntry& entry) {
     TThunarAction action{std::string(entry.uniqueId),
                          std::string(entry.name),
                          std::string(kProgramName),
@@ -115,7 +115,7 @@ TThunarAction ThunarAction(const TEntry& entry) {
     return action;
 }
 
-TMenuFile AddThunarActions(const TXdgDirs& dirs) {
+TMenuFile AddToThunarActionsFile(const TXdgDirs& dirs) {
     TMenuFile file{dirs.configHome / "Thunar/uca.xml", TMenuFile::Written, {}};
     try {
         // Without a file of the user's own, Thunar shows the system's actions: they stay in the copy.
@@ -135,7 +135,7 @@ TMenuFile AddThunarActions(const TXdgDirs& dirs) {
         std::vector<TThunarAction> missing;
         for (const TEntry& entry : kEntries)
             if (!HasThunarAction(have, entry))
-                missing.push_back(ThunarAction(entry));
+                missing.push_back(ThunarActionOf(entry));
         if (missing.empty()) {
             file.outcome = TMenuFile::Unchanged;
             return file;
@@ -163,7 +163,7 @@ std::vector<TMenuFile> AddToFileManagerMenus(const TXdgDirs& dirs) {
         for (const TEntry& entry : kEntries)
             files.push_back(AddNautilusScript(dirs.dataHome / "nautilus/scripts", entry));
     if (Installed(dirs, {"thunar.desktop", "Thunar.desktop"}))
-        files.push_back(AddThunarActions(dirs));
+        files.push_back(AddToThunarActionsFile(dirs));
     return files;
 }
 

@@ -139,7 +139,7 @@ void ReadNautilusScripts(const fs::path& folder, TSkippedFiles* skipped,
             scripts.push_back(it->path());
     }
     std::sort(scripts.begin(), scripts.end());
-    for (auto& script : scripts)
+    for (auto& script : scripts) // as small as the other action files
         if (std::optional<std::string> text = ReadConfigFile(script, kMaxKeyFileSize, skipped)) {
             TFileManagerAction action{TFileManagerAction::NautilusScript, script, script.filename().string(),
                                       script.string()};

@@ -13,8 +13,8 @@
 
 namespace subvane {
 
-// Desktop entries, action files and mimeapps.list files are small: the largest ones, desktop entries
-// translated into every language, stay below 64 KiB. A bigger one is not read.
+// Desktop entries, action files and mimeapps.list files are small: the largest, desktop entries
+// translated into every language, take a few tens of KiB. A bigger one is not read.
 inline constexpr std::size_t kMaxKeyFileSize = std::size_t{256} << 10;
 
 // A read-only file in the key-file format of desktop entries, which mimeapps.list and the file

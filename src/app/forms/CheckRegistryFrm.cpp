@@ -175,15 +175,15 @@ void TCheckRegistryFrm::Pokaz() {
 void TCheckRegistryFrm::Sprawdz(bool pokaz) {
     check_.request_stop(); // an older check's findings are not wanted any more
     auto wynik = std::make_shared<TWynik>();
-    check_ =
-        RunInBackground([wynik, dirs = TXdgDirs::FromEnvironment()](
-                            std::stop_token) { wynik->ok = IsMenuOK(wynik->rows, dirs, &wynik->skipped); },
-                        [this, wynik, pokaz] {
-                            check_ = std::stop_source(std::nostopstate);
-                            PokazWynik(*wynik);
-                            if (!isVisible() && (pokaz || !wynik->ok))
-                                show();
-                        });
+    auto check = [wynik, dirs = TXdgDirs::FromEnvironment()](std::stop_token) {
+        wynik->ok = IsMenuOK(wynik->rows, dirs, &wynik->skipped);
+    };
+    check_ = RunInBackground(std::move(check), [this, wynik, pokaz] {
+        check_ = std::stop_source(std::nostopstate);
+        PokazWynik(*wynik);
+        if (!isVisible() && (pokaz || !wynik->ok))
+            show();
+    });
 }
 
 void TCheckRegistryFrm::showEvent(QShowEvent* event) {
