@@ -16,21 +16,18 @@ int StatusIcon(std::string_view status) {
     return status == kBrakPozycji ? 1 : 2;
 }
 
-bool IsMenuOK(std::vector<TListRow>& Lista, const TXdgDirs& dirs) {
-    std::vector<std::filesystem::path> dataFolders = dirs.DataFolders();
-    TMimeDatabase mime(dataFolders);
-    TDesktopApplications applications(dirs, mime);
-    std::vector<TFileManagerAction> actions = FileManagerActions(dataFolders);
-    std::erase_if(actions, [](const TFileManagerAction& a) { return a.program != kProgramName; });
+bool IsMenuOK(std::vector<TListRow>& Lista, const TXdgDirs& dirs, TSkippedFiles* skipped) {
+    TMimeDatabase mime(dirs.DataFolders(), skipped);
+    TDesktopApplications applications(dirs, mime, skipped);
+    std::vector<TFileManagerAction> actions = FileManagerActions(dirs, skipped);
+    std::erase_if(actions, [](const TFileManagerAction& a) {
+        return std::find(a.programs.begin(), a.programs.end(), kProgramName) == a.programs.end();
+    });
 
     auto entryOffered = [&](const std::string& fileName, const std::string& type) {
-        std::vector<std::string> types = mime.Ancestors(type);
-        types.insert(types.begin(), type);
-        return std::any_of(types.begin(), types.end(),
-                           [&](const std::string& t) { return applications.IsAssociated(kDesktopId, t); }) ||
-               std::any_of(actions.begin(), actions.end(), [&](const TFileManagerAction& action) {
-                   return OffersAction(action, fileName, type, mime);
-               });
+        return std::any_of(actions.begin(), actions.end(), [&](const TFileManagerAction& action) {
+            return OffersAction(action, fileName, type, mime);
+        });
     };
 
     Lista.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SkippedFiles.h"
 #include "platform/XdgDirs.h"
 
 #include <string>
@@ -18,8 +19,7 @@ inline constexpr std::string_view kBrakPozycji = "brak pozycji \"Znajdź i dopas
 inline constexpr std::string_view kBrakDomyslnegoProgramu = "brak domyślnego programu";
 inline constexpr std::string_view kNieZarejestrowane = "rozszerzenie nie zarejestrowane w systemie";
 
-// The program's desktop entry and the program its entry and file-manager actions start.
-inline constexpr std::string_view kDesktopId = "napisy.desktop";
+// The program the file-manager actions start.
 inline constexpr std::string_view kProgramName = "napisy";
 
 // One video extension as the check found it.
@@ -37,9 +37,12 @@ int StatusIcon(std::string_view status);
 //
 // For an extension: its MIME type is the one the shared MIME-info rules give a file of that name; no
 // type: kNieZarejestrowane. No application opens the type: kBrakDomyslnegoProgramu. The default
-// application's Exec names no program: kNieZarejestrowane. Otherwise the entry is there when the
-// program's desktop entry is associated with the type or one of its ancestors, or one of the
-// program's installed file-manager actions is offered for such a file.
-bool IsMenuOK(std::vector<TListRow>& Lista, const TXdgDirs& dirs);
+// application's Exec names no program: kNieZarejestrowane. Otherwise the entry is there when one of
+// the file-manager actions that start the program, system-wide or the user's own, is offered for such
+// a file. (The program's desktop entry names no file types, so it never opens a video by default.)
+//
+// Files of the desktop that are there but were not read (too large, ...) are named in `skipped`
+// when given. Takes time in proportion to the size of the desktop's files.
+bool IsMenuOK(std::vector<TListRow>& Lista, const TXdgDirs& dirs, TSkippedFiles* skipped = nullptr);
 
 } // namespace subvane

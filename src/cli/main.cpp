@@ -47,9 +47,11 @@ constexpr Command kCommands[] = {
      ReportSubs, ReportSubsChoices},
     {"correct", "correct FILM NAPISY --comment OPIS",
      "wysyła poprawione napisy do filmu z zapisanym loginem; 1 gdy serwis ich nie przyjął", Correct},
-    {"integration", "integration",
+    {"integration", "integration [--install]",
      "czy menedżer plików oferuje \"Znajdź i dopasuj napisy\" dla każdego rozszerzenia filmów (rozszerzenie, "
-     "status, domyślny program); 1 gdy brakuje pozycji",
+     "status, domyślny program); 1 gdy brakuje pozycji; z --install dodaje pozycje do menu plików GNOME "
+     "Files "
+     "i Thunar i wypisuje, co zapisał",
      Integration},
     {"search", "search [--year N] [--kind 0|1|2] TYTUŁ | search --file FILM",
      "szuka filmów w katalogu serwisu: id, rodzaj (1 serial, 2 film), tytuł, tytuł oryginalny, rok, gatunek, "

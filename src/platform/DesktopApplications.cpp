@@ -13,23 +13,20 @@ namespace {
 
 constexpr std::string_view kDesktopEntry = "Desktop Entry";
 
-bool Contains(const std::vector<std::string>& list, std::string_view item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-const std::vector<std::string>* Find(const std::map<std::string, std::vector<std::string>, std::less<>>& map,
-                                     std::string_view type) {
-    auto it = map.find(type);
-    return it == map.end() ? nullptr : &it->second;
-}
-
 } // namespace
 
-TDesktopApplications::TDesktopApplications(const TXdgDirs& dirs, const TMimeDatabase& mime) : mime_(mime) {
+void TDesktopApplications::IdList::Add(std::string id) {
+    if (ids.insert(id).second)
+        ordered.push_back(std::move(id));
+}
+
+TDesktopApplications::TDesktopApplications(const TXdgDirs& dirs, const TMimeDatabase& mime,
+                                           TSkippedFiles* skipped)
+    : mime_(mime) {
     auto lists = [&](const fs::path& folder) {
         for (const auto& desktop : dirs.currentDesktops)
-            LoadMimeAppsList(folder / (desktop + "-mimeapps.list"));
-        LoadMimeAppsList(folder / "mimeapps.list");
+            LoadMimeAppsList(folder / (desktop + "-mimeapps.list"), skipped);
+        LoadMimeAppsList(folder / "mimeapps.list", skipped);
     };
     lists(dirs.configHome);
     for (const auto& folder : dirs.configDirs)
@@ -37,18 +34,20 @@ TDesktopApplications::TDesktopApplications(const TXdgDirs& dirs, const TMimeData
     for (const auto& folder : dirs.DataFolders())
         lists(folder / "applications");
     for (const auto& folder : dirs.DataFolders())
-        LoadEntries(folder / "applications");
+        LoadEntries(folder / "applications", skipped);
 }
 
-void TDesktopApplications::LoadMimeAppsList(const fs::path& file) {
-    std::optional<TKeyFile> keys = TKeyFile::Load(file);
+void TDesktopApplications::LoadMimeAppsList(const fs::path& file, TSkippedFiles* skipped) {
+    std::optional<TKeyFile> keys = TKeyFile::Load(file, skipped);
     if (!keys)
         return;
     MimeAppsList list;
     auto read = [&](std::string_view group, TypeMap& into) {
-        for (const auto& type : keys->Keys(group))
+        for (const auto& type : keys->Keys(group)) {
+            IdList& ids = into[mime_.Canonical(type)];
             for (auto& id : keys->List(group, type))
-                into[mime_.Canonical(type)].push_back(std::move(id));
+                ids.Add(std::move(id));
+        }
     };
     read("Default Applications", list.defaults);
     read("Added Associations", list.added);
@@ -56,7 +55,7 @@ void TDesktopApplications::LoadMimeAppsList(const fs::path& file) {
     lists_.push_back(std::move(list));
 }
 
-void TDesktopApplications::LoadEntries(const fs::path& applications) {
+void TDesktopApplications::LoadEntries(const fs::path& applications, TSkippedFiles* skipped) {
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(applications, fs::directory_options::skip_permission_denied, ec),
@@ -70,23 +69,24 @@ void TDesktopApplications::LoadEntries(const fs::path& applications) {
         std::replace(id.begin(), id.end(), '/', '-');
         if (entries_.count(id))
             continue; // a more important folder has it
-        std::optional<TKeyFile> keys = TKeyFile::Load(file);
+        std::optional<TKeyFile> keys = TKeyFile::Load(file, skipped);
         if (!keys || !keys->HasGroup(kDesktopEntry))
             continue;
         TDesktopEntry entry{id, file, keys->String(kDesktopEntry, "Exec"), {}};
         for (const auto& type : keys->List(kDesktopEntry, "MimeType"))
             entry.mimeTypes.push_back(mime_.Canonical(type));
         if (keys->Bool(kDesktopEntry, "Hidden", false))
-            hidden_.push_back(id);
+            hidden_.insert(id);
         else
-            order_.push_back(id);
+            for (const auto& type : entry.mimeTypes)
+                listing_[type].Add(id);
         entries_.emplace(id, std::move(entry));
     }
 }
 
 const TDesktopEntry* TDesktopApplications::Entry(std::string_view id) const {
     auto it = entries_.find(id);
-    if (it == entries_.end() || Contains(hidden_, id))
+    if (it == entries_.end() || hidden_.count(it->first))
         return nullptr;
     return &it->second;
 }
@@ -95,28 +95,33 @@ bool TDesktopApplications::IsAssociated(std::string_view id, std::string_view ty
     const TDesktopEntry* entry = Entry(id);
     if (!entry)
         return false;
-    std::string canonical = mime_.Canonical(type);
+    const std::string canonical = mime_.Canonical(type);
     for (const auto& list : lists_) {
-        if (const auto* removed = Find(list.removed, canonical); removed && Contains(*removed, id))
+        if (auto removed = list.removed.find(canonical);
+            removed != list.removed.end() && removed->second.Has(entry->id))
             return false;
-        if (const auto* added = Find(list.added, canonical); added && Contains(*added, id))
+        if (auto added = list.added.find(canonical);
+            added != list.added.end() && added->second.Has(entry->id))
             return true;
     }
-    return Contains(entry->mimeTypes, canonical);
+    auto listing = listing_.find(canonical);
+    return listing != listing_.end() && listing->second.Has(entry->id);
 }
 
-std::vector<std::string> TDesktopApplications::Associations(std::string_view type) const {
+std::vector<std::string> TDesktopApplications::Associations(const std::string& type) const {
     std::vector<std::string> ids;
+    std::unordered_set<std::string_view> seen;
     auto consider = [&](const std::string& id) {
-        if (!Contains(ids, id) && IsAssociated(id, type))
+        if (seen.insert(id).second && IsAssociated(id, type))
             ids.push_back(id);
     };
     for (const auto& list : lists_)
-        if (const auto* added = Find(list.added, type))
-            for (const auto& id : *added)
+        if (auto added = list.added.find(type); added != list.added.end())
+            for (const auto& id : added->second.ordered)
                 consider(id);
-    for (const auto& id : order_)
-        consider(id);
+    if (auto listing = listing_.find(type); listing != listing_.end())
+        for (const auto& id : listing->second.ordered)
+            consider(id);
     return ids;
 }
 
@@ -126,8 +131,8 @@ const TDesktopEntry* TDesktopApplications::DefaultApplication(std::string_view t
         types.push_back(std::move(ancestor));
     for (const auto& t : types)
         for (const auto& list : lists_)
-            if (const auto* defaults = Find(list.defaults, t))
-                for (const auto& id : *defaults)
+            if (auto defaults = list.defaults.find(t); defaults != list.defaults.end())
+                for (const auto& id : defaults->second.ordered)
                     if (const TDesktopEntry* entry = Entry(id))
                         return entry;
     for (const auto& t : types)

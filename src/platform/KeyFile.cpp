@@ -1,7 +1,5 @@
 #include "platform/KeyFile.h"
 
-#include "platform/ReadFile.h"
-
 #include <algorithm>
 
 namespace subvane {
@@ -46,8 +44,8 @@ std::string Unescape(std::string_view value) {
 
 } // namespace
 
-std::optional<TKeyFile> TKeyFile::Load(const std::filesystem::path& path) {
-    std::optional<std::string> text = ReadFileUpTo(path, kMaxKeyFileSize);
+std::optional<TKeyFile> TKeyFile::Load(const std::filesystem::path& path, TSkippedFiles* skipped) {
+    std::optional<std::string> text = ReadConfigFile(path, kMaxKeyFileSize, skipped);
     if (!text)
         return std::nullopt;
     return Parse(*text);
@@ -63,49 +61,40 @@ TKeyFile TKeyFile::Parse(std::string_view text) {
         if (line.empty() || line.front() == '#')
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            std::string name(line.substr(1, line.size() - 2));
-            bool seen = std::any_of(file.groups_.begin(), file.groups_.end(),
-                                    [&](const Group& g) { return g.name == name; });
-            current = seen ? nullptr : &file.groups_.emplace_back(Group{std::move(name), {}});
+            auto [group, added] = file.groups_.try_emplace(std::string(line.substr(1, line.size() - 2)));
+            current = added ? &group->second : nullptr; // a repeated group is ignored
             continue;
         }
         std::size_t equals = line.find('=');
         if (!current || equals == std::string_view::npos)
             continue;
         std::string key(Trim(line.substr(0, equals)));
-        std::string_view value = Trim(line.substr(equals + 1));
-        auto& entries = current->entries;
-        if (std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; }))
-            entries.emplace_back(std::move(key), std::string(value));
+        if (current->values.try_emplace(key, Trim(line.substr(equals + 1))).second)
+            current->keys.push_back(std::move(key));
     }
     return file;
 }
 
+const TKeyFile::Group* TKeyFile::FindGroup(std::string_view group) const {
+    auto found = groups_.find(group);
+    return found == groups_.end() ? nullptr : &found->second;
+}
+
 const std::string* TKeyFile::Raw(std::string_view group, std::string_view key) const {
-    for (const auto& g : groups_) {
-        if (g.name != group)
-            continue;
-        for (const auto& [k, v] : g.entries)
-            if (k == key)
-                return &v;
+    const Group* g = FindGroup(group);
+    if (!g)
         return nullptr;
-    }
-    return nullptr;
+    auto found = g->values.find(key);
+    return found == g->values.end() ? nullptr : &found->second;
 }
 
 bool TKeyFile::HasGroup(std::string_view group) const {
-    return std::any_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.name == group; });
+    return FindGroup(group) != nullptr;
 }
 
 std::vector<std::string> TKeyFile::Keys(std::string_view group) const {
-    std::vector<std::string> keys;
-    for (const auto& g : groups_)
-        if (g.name == group) {
-            for (const auto& entry : g.entries)
-                keys.push_back(entry.first);
-            break;
-        }
-    return keys;
+    const Group* g = FindGroup(group);
+    return g ? g->keys : std::vector<std::string>();
 }
 
 std::string TKeyFile::String(std::string_view group, std::string_view key, std::string_view def) const {

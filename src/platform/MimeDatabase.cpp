@@ -1,6 +1,6 @@
 #include "platform/MimeDatabase.h"
 
-#include "platform/ReadFile.h"
+#include "platform/Ascii.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,9 +11,6 @@ namespace subvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The database's files of a whole desktop stay well below this.
-constexpr std::size_t kMaxMimeFileSize = 16 << 20;
 
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -41,8 +38,8 @@ std::vector<std::string_view> Fields(std::string_view line, char separator) {
 }
 
 // Lines of "A B" pairs (aliases, subclasses).
-template <typename Add> void ReadPairs(const fs::path& file, Add add) {
-    std::optional<std::string> text = ReadFileUpTo(file, kMaxMimeFileSize);
+template <typename Add> void ReadPairs(const fs::path& file, TSkippedFiles* skipped, Add add) {
+    std::optional<std::string> text = ReadConfigFile(file, kMaxMimeFileSize, skipped);
     if (!text)
         return;
     for (std::string_view line : Lines(*text)) {
@@ -54,20 +51,23 @@ template <typename Add> void ReadPairs(const fs::path& file, Add add) {
 
 } // namespace
 
-TMimeDatabase::TMimeDatabase(const std::vector<fs::path>& dataFolders) {
+TMimeDatabase::TMimeDatabase(const std::vector<fs::path>& dataFolders, TSkippedFiles* skipped) {
     for (const auto& folder : dataFolders)
-        ReadPairs(folder / "mime/aliases", [this](std::string alias, std::string type) {
+        ReadPairs(folder / "mime/aliases", skipped, [this](std::string alias, std::string type) {
             aliases_.emplace(std::move(alias), std::move(type)); // a more important folder came first
         });
-    std::vector<std::string> noGlobs; // types whose globs of less important folders are dropped
+    std::unordered_set<std::string> noGlobs;    // types whose globs of less important folders are dropped
+    std::unordered_set<std::string> subclasses; // "type parent" pairs already known
     for (const auto& folder : dataFolders) {
-        ReadPairs(folder / "mime/subclasses", [this](const std::string& type, const std::string& parent) {
-            auto& parents = parents_[Canonical(type)];
-            std::string canonical = Canonical(parent);
-            if (std::find(parents.begin(), parents.end(), canonical) == parents.end())
-                parents.push_back(std::move(canonical));
-        });
-        LoadGlobs(folder / "mime", noGlobs);
+        ReadPairs(folder / "mime/subclasses", skipped,
+                  [&](const std::string& type, const std::string& parent) {
+                      std::string child = Canonical(type), canonical = Canonical(parent);
+                      if (subclasses.insert(child + ' ' + canonical).second)
+                          parents_[child].push_back(std::move(canonical));
+                  });
+        if (std::optional<std::string> globs =
+                ReadConfigFile(folder / "mime/globs2", kMaxMimeFileSize, skipped))
+            LoadGlobs(*globs, noGlobs);
     }
     // Best first; equal ones keep the files' order.
     std::stable_sort(globs_.begin(), globs_.end(), [](const Glob& a, const Glob& b) {
@@ -77,12 +77,9 @@ TMimeDatabase::TMimeDatabase(const std::vector<fs::path>& dataFolders) {
     });
 }
 
-void TMimeDatabase::LoadGlobs(const fs::path& folder, std::vector<std::string>& noGlobs) {
-    std::optional<std::string> text = ReadFileUpTo(folder / "globs2", kMaxMimeFileSize);
-    if (!text)
-        return;
+void TMimeDatabase::LoadGlobs(const std::string& text, std::unordered_set<std::string>& noGlobs) {
     std::vector<std::string> deletedHere;
-    for (std::string_view line : Lines(*text)) {
+    for (std::string_view line : Lines(text)) {
         std::vector<std::string_view> fields = Fields(line, ':');
         if (fields.size() < 3 || fields[1].empty() || fields[2].empty())
             continue;
@@ -91,7 +88,7 @@ void TMimeDatabase::LoadGlobs(const fs::path& folder, std::vector<std::string>& 
             deletedHere.push_back(type);
             continue;
         }
-        if (std::find(noGlobs.begin(), noGlobs.end(), type) != noGlobs.end())
+        if (noGlobs.count(type))
             continue;
         int weight = 0;
         auto [end, error] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), weight);
@@ -105,17 +102,16 @@ void TMimeDatabase::LoadGlobs(const fs::path& folder, std::vector<std::string>& 
         globs_.push_back(
             {weight, std::move(type), caseSensitive ? pattern : AsciiLower(pattern), caseSensitive});
     }
-    noGlobs.insert(noGlobs.end(), deletedHere.begin(), deletedHere.end());
+    noGlobs.insert(deletedHere.begin(), deletedHere.end());
 }
 
 std::vector<std::string> TMimeDatabase::TypesForFileName(std::string_view fileName) const {
     std::string name(fileName), lower = AsciiLower(fileName);
     std::vector<std::string> types;
+    std::unordered_set<std::string_view> seen;
     for (const auto& glob : globs_) {
         const std::string& subject = glob.caseSensitive ? name : lower;
-        if (::fnmatch(glob.pattern.c_str(), subject.c_str(), 0) != 0)
-            continue;
-        if (std::find(types.begin(), types.end(), glob.type) == types.end())
+        if (::fnmatch(glob.pattern.c_str(), subject.c_str(), 0) == 0 && seen.insert(glob.type).second)
             types.push_back(glob.type);
     }
     return types;
@@ -127,25 +123,19 @@ std::string TMimeDatabase::Canonical(std::string_view type) const {
 }
 
 std::vector<std::string> TMimeDatabase::Ancestors(std::string_view type) const {
-    std::vector<std::string> found{Canonical(type)};
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string start = Canonical(type);
+    // Breadth first; the names are the database's own strings, which stay where they are.
+    std::vector<std::string_view> found{start};
+    std::unordered_set<std::string_view> seen{start};
+    for (std::size_t i = 0; i < found.size() && found.size() <= kMaxAncestors; ++i) {
         auto parents = parents_.find(found[i]);
         if (parents == parents_.end())
             continue;
         for (const auto& parent : parents->second)
-            if (std::find(found.begin(), found.end(), parent) == found.end())
+            if (found.size() <= kMaxAncestors && seen.insert(parent).second)
                 found.push_back(parent);
     }
-    found.erase(found.begin());
-    return found;
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return {found.begin() + 1, found.end()};
 }
 
 } // namespace subvane

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace subvane {
 namespace {
 
@@ -47,14 +49,43 @@ TEST(KeyFile, SplitsListsAtUnescapedSemicolons) {
     EXPECT_TRUE(file.List("g", "Missing").empty());
 }
 
-TEST(KeyFile, UnreadableOrHugeFilesAreNotRead) {
+TEST(KeyFile, UnreadableOrHugeFilesAreNotReadAndSayWhy) {
     test::TempDir dir;
-    EXPECT_FALSE(TKeyFile::Load(dir / "missing.desktop"));
-    test::WriteFile(dir / "huge.desktop", "[g]\nk=" + std::string(kMaxKeyFileSize, 'x') + "\n");
-    EXPECT_FALSE(TKeyFile::Load(dir / "huge.desktop"));
+    TSkippedFiles skipped;
+    EXPECT_FALSE(TKeyFile::Load(dir / "missing.desktop", &skipped));
+    EXPECT_TRUE(skipped.empty()); // a file that is not there is no news
+
+    // A mebibyte of keys in the user's applications is refused before it is read.
+    std::string huge = "[Desktop Entry]\n";
+    for (int i = 0; huge.size() < (std::size_t{1} << 20) - 16; ++i)
+        huge += "Key" + std::to_string(i) + "=\n";
+    huge.resize(std::size_t{1} << 20, '#');
+    test::WriteFile(dir / "huge.desktop", huge);
+    ASSERT_GT(huge.size(), kMaxKeyFileSize);
+    EXPECT_FALSE(TKeyFile::Load(dir / "huge.desktop", &skipped));
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].find("za duży"), std::string::npos) << skipped[0];
+    EXPECT_NE(skipped[0].find((dir / "huge.desktop").string()), std::string::npos) << skipped[0];
+
+    ASSERT_EQ(::mkfifo((dir / "fifo.desktop").c_str(), 0600), 0);
+    EXPECT_FALSE(TKeyFile::Load(dir / "fifo.desktop", &skipped)); // not waited for
+    EXPECT_EQ(skipped.size(), 2u);
+
     test::WriteFile(dir / "ok.desktop", "[g]\nk=v\n");
     ASSERT_TRUE(TKeyFile::Load(dir / "ok.desktop"));
     EXPECT_EQ(TKeyFile::Load(dir / "ok.desktop")->String("g", "k"), "v");
+}
+
+TEST(KeyFile, AFileAtTheBoundKeepsTheFirstOfEveryRepeatedGroupAndKey) {
+    // The shape that made reading quadratic: every group and key repeated many times over.
+    std::string text;
+    for (int i = 0; text.size() < kMaxKeyFileSize - 64; ++i)
+        text +=
+            "[G" + std::to_string(i % 1000) + "]\nK" + std::to_string(i % 7) + "=" + std::to_string(i) + "\n";
+    TKeyFile file = TKeyFile::Parse(text);
+    EXPECT_EQ(file.String("G999", "K5"), "999");
+    EXPECT_EQ(file.Keys("G3"), std::vector<std::string>{"K3"});
+    EXPECT_FALSE(file.HasGroup("G1000"));
 }
 
 } // namespace

@@ -77,6 +77,29 @@ TEST_F(MimeDatabaseTest, KnowsAliasesAndAncestors) {
     EXPECT_EQ(mime.Ancestors("video/mp4"), Types{});
 }
 
+TEST(MimeDatabase, LongChainsAndHugeFilesAreBounded) {
+    test::TFakeDesktop desktop;
+    // A chain of types as long as the bound allows, and a type with a parent on every other line:
+    // only kMaxAncestors of them are followed.
+    std::string subclasses;
+    for (int i = 0; subclasses.size() < kMaxMimeFileSize - 64; ++i)
+        subclasses +=
+            "t" + std::to_string(i) + " t" + std::to_string(i + 1) + "\nwide p" + std::to_string(i) + "\n";
+    test::TFakeDesktop::Write(desktop.userData / "mime/subclasses", subclasses);
+    test::TFakeDesktop::Write(desktop.systemData / "mime/globs2", std::string(kMaxMimeFileSize + 1, '#'));
+    TSkippedFiles skipped;
+    TMimeDatabase mime(desktop.Dirs().DataFolders(), &skipped);
+
+    Types ancestors = mime.Ancestors("t0");
+    ASSERT_EQ(ancestors.size(), kMaxAncestors);
+    EXPECT_EQ(ancestors.front(), "t1");
+    EXPECT_EQ(ancestors.back(), "t" + std::to_string(kMaxAncestors));
+    EXPECT_EQ(mime.Ancestors("wide").size(), kMaxAncestors);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].find((desktop.systemData / "mime/globs2").string()), std::string::npos)
+        << skipped[0];
+}
+
 TEST(MimeDatabase, WithoutADatabaseNothingHasAType) {
     test::TFakeDesktop desktop;
     TMimeDatabase mime(desktop.Dirs().DataFolders());

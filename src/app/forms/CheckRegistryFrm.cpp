@@ -1,24 +1,41 @@
 #include "app/forms/CheckRegistryFrm.h"
 
+#include "app/FileManagerMenu.h"
 #include "app/ServicePages.h"
 #include "app/forms/StateIcons.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Desktop.h"
+#include "platform/forms/BusyWindow.h"
+#include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
+
+#include <algorithm>
+#include <memory>
 
 namespace subvane::forms {
 namespace {
 
 constexpr int kPictureSize = 56;
+// Of the files the check passed over, the window names this many.
+constexpr std::size_t kSkippedShown = 3;
 
 } // namespace
+
+struct TCheckRegistryFrm::TWynik {
+    std::vector<TListRow> rows;
+    bool ok = true;
+    TSkippedFiles skipped;
+};
 
 // The rows of the check, read straight from the window's list.
 class TListRowModel : public QAbstractTableModel {
@@ -27,8 +44,10 @@ public:
         : QAbstractTableModel(parent),
           rows_(rows), icons_{MenuStateIcon(0), MenuStateIcon(1), MenuStateIcon(2)} {}
 
-    void Reset() {
+    // `change` replaces the rows.
+    template <typename Change> void Reset(Change change) {
         beginResetModel();
+        change();
         endResetModel();
     }
 
@@ -98,11 +117,21 @@ TCheckRegistryFrm::TCheckRegistryFrm(TDesktop& desktop, bool startedForAnotherPr
     ListView1->header()->setStretchLastSection(true);
     ListView1->header()->setSectionsMovable(false);
 
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setTextFormat(Qt::PlainText); // file names
+    Label3->setWordWrap(true);
+    Label3->hide();
+
     Label2 =
         new QLabel(QStringLiteral("<a href=\"#\">Kliknij, aby pobrać najnowszą wersję Subvane</a>"), this);
     Label2->setTextFormat(Qt::RichText);
     Label2->setCursor(Qt::PointingHandCursor);
     connect(Label2, &QLabel::linkActivated, this, &TCheckRegistryFrm::Label2Click);
+    Button1 = new QPushButton(QStringLiteral("Dodaj do menu plików"), this);
+    Button1->setToolTip(
+        QStringLiteral("Dodaje \"Znajdź i dopasuj napisy\" do menu plików GNOME Files i Thunar"));
+    connect(Button1, &QPushButton::clicked, this, &TCheckRegistryFrm::Button1Click);
     CheckBox1 =
         new QCheckBox(QStringLiteral("Nie wyszukuj automatycznie zmian w skojarzeniach plików"), this);
     connect(CheckBox1, &QCheckBox::clicked, this, &TCheckRegistryFrm::CheckBox1Click);
@@ -115,34 +144,46 @@ TCheckRegistryFrm::TCheckRegistryFrm(TDesktop& desktop, bool startedForAnotherPr
     layout->addWidget(Image2, 0, 0);
     layout->addWidget(Label1, 0, 1);
     layout->addWidget(ListView1, 1, 0, 1, 2);
-    layout->addWidget(Label2, 2, 0, 1, 2);
-    layout->addWidget(CheckBox1, 3, 0, 1, 2);
+    layout->addWidget(Label3, 2, 0, 1, 2);
+    auto* links = new QHBoxLayout;
+    links->addWidget(Label2);
+    links->addStretch(1);
+    links->addWidget(Button1);
+    layout->addLayout(links, 3, 0, 1, 2);
+    layout->addWidget(CheckBox1, 4, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
     Label1->setMinimumWidth(480);
     resize(620, 560);
 
-    // The check itself last: it reads the desktop's files.
-    if (!startedForAnotherProgram && Setting(ustawienia::zmiany_w_rejestrach) && !isVisible() && !IsMenuOK())
-        show();
+    if (!startedForAnotherProgram && Setting(ustawienia::zmiany_w_rejestrach))
+        Sprawdz(false);
 }
 
-TCheckRegistryFrm::~TCheckRegistryFrm() = default;
+TCheckRegistryFrm::~TCheckRegistryFrm() {
+    check_.request_stop(); // its findings are not shown any more
+}
 
 void TCheckRegistryFrm::Pokaz() {
-    if (!isVisible()) {
-        show();
-        return;
+    if (isVisible()) {
+        raise();
+        activateWindow();
     }
-    PokazWynik();
-    raise();
-    activateWindow();
+    Sprawdz(true);
 }
 
-bool TCheckRegistryFrm::IsMenuOK() {
-    bool ok = subvane::IsMenuOK(Lista_, TXdgDirs::FromEnvironment());
-    model_->Reset();
-    return ok;
+void TCheckRegistryFrm::Sprawdz(bool pokaz) {
+    check_.request_stop(); // an older check's findings are not wanted any more
+    auto wynik = std::make_shared<TWynik>();
+    auto check = [wynik, dirs = TXdgDirs::FromEnvironment()](std::stop_token) {
+        wynik->ok = IsMenuOK(wynik->rows, dirs, &wynik->skipped);
+    };
+    check_ = RunInBackground(std::move(check), [this, wynik, pokaz] {
+        check_ = std::stop_source(std::nostopstate);
+        PokazWynik(*wynik);
+        if (!isVisible() && (pokaz || !wynik->ok))
+            show();
+    });
 }
 
 void TCheckRegistryFrm::showEvent(QShowEvent* event) {
@@ -151,13 +192,13 @@ void TCheckRegistryFrm::showEvent(QShowEvent* event) {
         move(where->availableGeometry().center() - rect().center());
     raise();
     activateWindow();
-    PokazWynik();
+    CheckBox1->setChecked(!Setting(ustawienia::zmiany_w_rejestrach));
     CheckBox1->setFocus(); // a focus frame on the list's first row would read as a selection
 }
 
-void TCheckRegistryFrm::PokazWynik() {
-    CheckBox1->setChecked(!Setting(ustawienia::zmiany_w_rejestrach));
-    bool ok = IsMenuOK();
+void TCheckRegistryFrm::PokazWynik(TWynik& wynik) {
+    model_->Reset([&] { Lista_ = std::move(wynik.rows); });
+    const bool ok = wynik.ok;
     Image2->setVisible(ok);
     Image1->setVisible(!ok);
     Label1->setText(
@@ -176,6 +217,14 @@ void TCheckRegistryFrm::PokazWynik() {
     Label1->setMinimumHeight(Label1->heightForWidth(Label1->minimumWidth()));
     for (int column = 0; column < 2; ++column)
         ListView1->resizeColumnToContents(column);
+
+    std::string skipped;
+    for (std::size_t i = 0; i < std::min(wynik.skipped.size(), kSkippedShown); ++i)
+        skipped += "\nPominięto: " + wynik.skipped[i];
+    if (wynik.skipped.size() > kSkippedShown)
+        skipped += "\n(i " + std::to_string(wynik.skipped.size() - kSkippedShown) + " innych plików)";
+    Label3->setText(QString::fromStdString(skipped.empty() ? skipped : skipped.substr(1)));
+    Label3->setVisible(!skipped.empty());
 }
 
 void TCheckRegistryFrm::CheckBox1Click() {
@@ -185,6 +234,27 @@ void TCheckRegistryFrm::CheckBox1Click() {
 void TCheckRegistryFrm::Label2Click() {
     desktop_.OpenUrl(StronaPobieraniaProgramu("reg"));
     close();
+}
+
+void TCheckRegistryFrm::Button1Click() {
+    auto files = std::make_shared<std::vector<TMenuFile>>();
+    RunWhileWaiting(
+        this,
+        [files, dirs = TXdgDirs::FromEnvironment()](std::stop_token) {
+            *files = AddToFileManagerMenus(dirs);
+        },
+        [this, files] {
+            std::string text = files->empty() ? std::string(kBrakMenedzerowPlikow)
+                                              : "Pozycje \"Znajdź i dopasuj napisy\" w menu plików:\r\n";
+            for (const auto& file : *files)
+                text += "\r\n" + DescribeMenuFile(file, file.path.string());
+            const bool failed = std::any_of(files->begin(), files->end(), [](const TMenuFile& f) {
+                return f.outcome == TMenuFile::Failed;
+            });
+            ShowMessage(failed ? TMessageKind::Warning : TMessageKind::Information, text, TMessageButtons::Ok,
+                        this);
+            Sprawdz(true);
+        });
 }
 
 } // namespace subvane::forms

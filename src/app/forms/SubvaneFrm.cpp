@@ -156,6 +156,10 @@ TSubvaneFrm::TSubvaneFrm() {
 
 void TSubvaneFrm::TestoweNapisyTimerTimer() {
     TestoweNapisyTimer->stop();
+    if (checkRegistryFrm_->Sprawdzanie()) {
+        TestoweNapisyTimer->start(); // asked once the integration check has had its say
+        return;
+    }
     if (checkRegistryFrm_->isVisible())
         return; // one question at a time: the integration check came first
     if (ShowMessage(TMessageKind::Confirmation,

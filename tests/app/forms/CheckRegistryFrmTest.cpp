@@ -2,13 +2,17 @@
 
 #include "app/ServicePages.h"
 #include "platform/Desktop.h"
+#include "platform/MainThread.h"
+#include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
 #include "support/FakeDesktop.h"
 #include "support/RecordingDesktop.h"
+#include "support/WaitUntil.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -27,11 +31,16 @@ protected:
                             "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;video/mp4;\n");
         desktop.Export();
     }
-    // The program's entry lists MP4 only, or both types.
+    // The program's file-manager action names MP4 only, or both extensions.
     void Install(bool everything) {
-        TFakeDesktop::Write(desktop.systemData / "applications/napisy.desktop",
-                            std::string("[Desktop Entry]\nExec=napisy %f\nMimeType=video/mp4;") +
-                                (everything ? "video/x-msvideo;" : "") + "\n");
+        TFakeDesktop::Write(desktop.systemData / "nemo/actions/napisy.nemo_action",
+                            std::string("[Nemo Action]\nExec=napisy %F -pobierz\nExtensions=mp4;") +
+                                (everything ? "avi;" : "") + "\n");
+    }
+    // The check runs on a thread of its own; its findings arrive through the main thread's queue.
+    static void WaitForTheCheck(const TCheckRegistryFrm& window) {
+        ASSERT_TRUE(
+            test::PumpUntil([&] { return !window.Sprawdzanie(); }, [] { MainThread::CheckSynchronize(20); }));
     }
     static QLabel* Label(const TCheckRegistryFrm& window, const char* name) {
         return window.findChild<QLabel*>(QString::fromLatin1(name));
@@ -54,7 +63,11 @@ TEST_F(CheckRegistryFrmTest, ShowsItselfAtStartOnlyWhenTheEntryIsMissingAndTheUs
         Install(c.everything);
         SetSetting(ustawienia::zmiany_w_rejestrach, c.watch);
         TCheckRegistryFrm window(browser, c.forAnotherProgram);
+        EXPECT_FALSE(window.isVisible()); // the start is not held up by the check
+        WaitForTheCheck(window);
         EXPECT_EQ(window.isVisible(), c.shown) << c.everything << c.forAnotherProgram << c.watch;
+        // Checked once: the findings shown are the ones the window has.
+        EXPECT_EQ(window.Lista().size(), c.forAnotherProgram || !c.watch ? 0u : 32u);
     }
 }
 
@@ -63,6 +76,7 @@ TEST_F(CheckRegistryFrmTest, OpenedByHandShowsTheFindingsEvenWhenNotWatching) {
     SetSetting(ustawienia::zmiany_w_rejestrach, false);
     TCheckRegistryFrm window(browser, false);
     window.Pokaz();
+    WaitForTheCheck(window);
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Ustawienia: menu kontekstowe Subvane"));
     EXPECT_TRUE(window.findChild<QCheckBox*>()->isChecked());
@@ -88,6 +102,7 @@ TEST_F(CheckRegistryFrmTest, OpenedByHandShowsTheFindingsEvenWhenNotWatching) {
     // Put right while the window is open: the next look checks again.
     Install(true);
     window.Pokaz();
+    WaitForTheCheck(window);
     EXPECT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("menu wyświetlane prawidłowo"));
     EXPECT_FALSE(Label(window, "Image1")->isVisible());
     EXPECT_TRUE(Label(window, "Image2")->isVisible());
@@ -102,6 +117,7 @@ TEST_F(CheckRegistryFrmTest, TheCheckBoxAndTheLinkDoWhatTheySay) {
     Install(true);
     TCheckRegistryFrm window(browser, false);
     window.Pokaz();
+    WaitForTheCheck(window);
     auto* box = window.findChild<QCheckBox*>();
     EXPECT_FALSE(box->isChecked());
     box->click();
@@ -112,6 +128,44 @@ TEST_F(CheckRegistryFrmTest, TheCheckBoxAndTheLinkDoWhatTheySay) {
     window.Label2Click();
     EXPECT_EQ(browser.urls, std::vector<std::string>{StronaPobieraniaProgramu("reg")});
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CheckRegistryFrmTest, TheButtonAddsTheEntryToTheFileManagersMenusAndChecksAgain) {
+    Install(false);
+    TFakeDesktop::Write(desktop.systemData / "applications/thunar.desktop",
+                        "[Desktop Entry]\nType=Application\n");
+    TCheckRegistryFrm window(browser, false);
+    window.Pokaz();
+    WaitForTheCheck(window);
+    EXPECT_TRUE(Label(window, "Image1")->isVisible());
+    auto* button = window.findChild<QPushButton*>();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Dodaj do menu plików"));
+
+    SetNextMessageAnswer(TMessageAnswer::Ok);
+    button->click();
+    ASSERT_TRUE(test::PumpUntil([&] { return LastMessageText().find("zapisano") != std::string::npos; },
+                                [] { MainThread::CheckSynchronize(20); }));
+    const auto uca = desktop.userConfig / "Thunar/uca.xml";
+    EXPECT_EQ(LastMessageText(),
+              "Pozycje \"Znajdź i dopasuj napisy\" w menu plików:\r\n\r\nzapisano: " + uca.string());
+    WaitForTheCheck(window);
+    EXPECT_TRUE(Label(window, "Image2")->isVisible()); // Thunar's actions name every extension
+    EXPECT_TRUE(button->isEnabled());
+    window.close();
+}
+
+TEST_F(CheckRegistryFrmTest, FilesPassedOverAreNamedAsPlainText) {
+    Install(true);
+    TFakeDesktop::Write(desktop.userData / "applications/<b>huge.desktop", std::string(1 << 20, '#'));
+    TCheckRegistryFrm window(browser, false);
+    window.Pokaz();
+    WaitForTheCheck(window);
+    QLabel* skipped = Label(window, "Label3");
+    ASSERT_TRUE(skipped->isVisible());
+    EXPECT_EQ(skipped->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(skipped->text().contains(QStringLiteral("<b>huge.desktop"))) << skipped->text().toStdString();
+    window.close();
 }
 
 } // namespace

@@ -67,6 +67,8 @@ TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
         EXPECT_EQ(first.TestoweNapisyTimer->interval(), 3000);
 
         SetNextMessageAnswer(TMessageAnswer::Yes);
+        ASSERT_TRUE(test::PumpUntil([&] { return !first.CheckRegistry().Sprawdzanie(); },
+                                    [] { MainThread::CheckSynchronize(20); })); // asked after the check
         first.TestoweNapisyTimerTimer();
         EXPECT_FALSE(first.TestoweNapisyTimer->isActive()); // asks once
         EXPECT_EQ(LastMessageText(), "Jest to Twoje pierwsze uruchomienie programu, czy chcesz wykonać test "
@@ -86,7 +88,8 @@ TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion)
     test::TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
                               "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;\n");
     TSubvaneFrm first;
-    ASSERT_TRUE(first.CheckRegistry().isVisible());
+    ASSERT_TRUE(test::PumpUntil([&] { return first.CheckRegistry().isVisible(); },
+                                [] { MainThread::CheckSynchronize(20); })); // checked in the background
     SetNextMessageAnswer(TMessageAnswer::Yes);
     const std::string before = LastMessageText();
     first.TestoweNapisyTimerTimer();
@@ -174,7 +177,8 @@ TEST_F(SubvaneFrmTest, AStartWithoutArgumentsOpensTheMenuAndTheDesktopActionsRea
     EXPECT_TRUE(frm.Opcje().isVisible());
     EXPECT_EQ(PoradaWyswietlen(AdviceRank), 1); // the options window offers its advice
     emit frm.Opcje().Label32->clicked();
-    EXPECT_TRUE(frm.CheckRegistry().isVisible());
+    EXPECT_TRUE(test::PumpUntil([&] { return frm.CheckRegistry().isVisible(); },
+                                [] { MainThread::CheckSynchronize(20); }));
     frm.CheckRegistry().close();
     EXPECT_FALSE(frm.Menu()->isVisible());
     frm.Opcje().close();
