@@ -25,7 +25,8 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// The longest reference the decoder knows, "&#x10FFFF;" and "&#1114111;" included, is shorter.
+// How far after its '&' a reference's ';' may stand: the longest the decoder knows ("&#x10FFFF;",
+// "&#1114111;") fit.
 constexpr std::size_t kMaxReferenceLength = 10;
 
 // Decodes the character references of an attribute value; an unknown one stays as written. The ';' is

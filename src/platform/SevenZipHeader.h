@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Reading a 7z archive's headers before 7-Zip's library sees the archive, from the format's own
-// description (7zFormat.txt of the p7zip documentation). Used only by SevenZip.cpp.
+// description (7zFormat.txt of the p7zip documentation). Used by SevenZip.cpp.
 namespace subvane::sevenzip {
 
 // The archive's next header (the header proper, or the description of a packed one) when the start
