@@ -16,6 +16,13 @@ for method in LZMA LZMA2 PPMd BZip2 Deflate Copy; do
 done
 (cd "$tmp" && 7z a -t7z -bd -y plain.7z napisy.txt >/dev/null)
 cp "$tmp/plain.7z" "$out/"
+# A coder that asks for 1 GiB (a PPMd model): read from a pipe, whose size is not known ahead, the
+# command keeps the memory asked for instead of fitting it to the small file.
+for he in off on; do
+  (cd "$tmp" && cat napisy.txt | 7z a -t7z -bd -y -m0=PPMd:mem=1g "-mhe=$he" -pHq7Lm2Vx9Pa4Tc8R \
+    -sinapisy.txt "PPMd-1g-$he.7z" >/dev/null)
+  cp "$tmp/PPMd-1g-$he.7z" "$out/"
+done
 # header-bomb.7z is kept as it is: 64 stored bytes whose packed header declares 512 MiB (the archive of
 # tests/support/PackedHeaderArchive.h).
 
@@ -29,3 +36,10 @@ for archive in "$out"/*.7z; do
   printf "\\x$(printf %02x $((size & 255)))\\x$(printf %02x $((size >> 8)))" >"$seed"
   tail -c +33 "$archive" >>"$seed"
 done
+# The same coder in the packed header itself, which the library runs while it opens the archive: 64
+# stored bytes, then a header giving one folder whose PPMd coder asks for a 1 GiB model.
+{
+  printf '\x1a\x00'
+  head -c 64 /dev/zero | tr '\0' '\1'
+  printf '\x17\x06\x00\x01\x09\x40\x00\x07\x0b\x01\x00\x01\x23\x03\x04\x01\x05\x06\x00\x00\x00\x40\x0c\x40\x00\x00'
+} >"$enc/header-ppmd-1g.bin"

@@ -184,10 +184,11 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
             if (kodowanie >= 0 && kodowanie <= 5)
                 napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
             return napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik)).string();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // What went wrong first (a file that cannot be kept, no access), then the question.
             std::string folder = fs::path(target).parent_path().string();
             if (!ui_.Pytanie(
-                    "Nie potrafię zapisać napisów do katalogu:\r\n" + folder +
+                    std::string(e.what()) + "\r\n\r\nNie potrafię zapisać napisów do katalogu:\r\n" + folder +
                     "\r\n\r\nPrawdopodobne przyczyny:\r\n- Nie masz odpowiednich uprawnień\r\n- Katalog "
                     "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
                 return std::nullopt;

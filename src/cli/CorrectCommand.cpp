@@ -3,6 +3,8 @@
 #include "app/AppSettings.h"
 #include "app/Poprawka.h"
 #include "cli/Commands.h"
+#include "cli/Output.h"
+#include "cli/Printable.h"
 
 #include <iostream>
 
@@ -28,7 +30,7 @@ int Correct(const Args& args) {
     if (poprawka.napisy.empty() || !comment)
         throw UsageError{"podaj film, napisy i --comment"};
     if (std::string problem = SprawdzPoprawke(poprawka); !problem.empty()) {
-        std::cerr << "subvane correct: " << problem << '\n';
+        std::cerr << "subvane correct: " << Plain(problem) << '\n';
         return 2;
     }
     if (!UstawionyLogin_i_Haslo()) {
@@ -53,16 +55,16 @@ int Correct(const Args& args) {
         std::cout << wynik.tekst << '\n';
         return 0;
     case TWynikPoprawki::Odrzucona:
-        std::cerr << "subvane correct: serwis nie przyjął poprawki: " << wynik.tekst << '\n';
+        std::cerr << "subvane correct: serwis nie przyjął poprawki: " << Printable(wynik.tekst) << '\n';
         return 1;
     case TWynikPoprawki::Blad:
         break;
     }
     std::cerr << "subvane correct: " << wynik.tekst;
     if (!wysylka->api.LastAttemptError.empty())
-        std::cerr << " (" << wysylka->api.LastAttemptError << ")";
+        std::cerr << " (" << Printable(wysylka->api.LastAttemptError) << ")";
     else if (!wysylka->api.ResponseError.empty())
-        std::cerr << " (" << wysylka->api.ResponseError << ")";
+        std::cerr << " (" << Printable(wysylka->api.ResponseError) << ")";
     std::cerr << '\n';
     return 2;
 }

@@ -33,7 +33,7 @@ std::string NoAnswerMessage(const TApiSubvane& api) {
         return "nie można połączyć się z serwisem " + Setting(ustawienia::adres_api) + " (" +
                api.LastAttemptError + "); sprawdź połączenie i ustawienie serwer/adres_api";
     if (!api.ResponseError.empty())
-        return "serwis odpowiedział błędem: " + Printable(api.ResponseError);
+        return "serwis odpowiedział błędem: " + api.ResponseError;
     return "odpowiedź serwisu jest niepoprawna";
 }
 

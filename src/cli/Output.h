@@ -15,8 +15,9 @@ std::string_view YesNo(bool value);
 // in it cannot break a line.
 std::string Plain(std::string_view text);
 
-// Why a request got no usable answer (Execute returned false), for stderr: the service could not be
-// reached, answered with an error, or sent something that is no answer.
+// Why a request got no usable answer (Execute returned false): the service could not be reached,
+// answered with an error, or sent something that is no answer. It quotes the service: print it
+// through Plain.
 std::string NoAnswerMessage(const TApiSubvane& api);
 
 } // namespace subvane::cli

@@ -118,7 +118,7 @@ int ReportSubs(const Args& args) {
     wysylka.user_password = pobranie.user_password;
     wysylka.SendReportBadSubs(&raport);
     if (!wysylka.Execute())
-        throw std::runtime_error(Plain(kBladPrzesylaniaRaportu) + " " + NoAnswerMessage(wysylka));
+        throw std::runtime_error(std::string(kBladPrzesylaniaRaportu) + " " + NoAnswerMessage(wysylka));
     if (!wysylka.StatusReportBadSubs) {
         std::cerr << Plain(kRaportOdrzucony + wysylka.ErrorReportBadSubs) << '\n';
         return 1;

@@ -19,7 +19,7 @@ int UpdateCheck(const Args& args) {
     TApiSubvane api;
     api.SetmodeGetUpdateInfo(true);
     if (!api.Execute()) {
-        std::cerr << "subvane update-check: " << NoAnswerMessage(api) << '\n';
+        std::cerr << "subvane update-check: " << Plain(NoAnswerMessage(api)) << '\n';
         return 2;
     }
     // The update information is all this request asks for: without it there is no verdict.

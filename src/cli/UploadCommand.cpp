@@ -1,6 +1,7 @@
 // subvane upload: the scan of the upload window on a terminal, and with --yes the sending too.
 #include "app/AppSettings.h"
 #include "cli/Commands.h"
+#include "cli/Printable.h"
 #include "platform/MainThread.h"
 #include "pool/ThreadPool.h"
 #include "service/SubtitlesFileSearcher.h"
@@ -23,8 +24,10 @@ TWpisy Szukaj(const std::vector<std::string>& dirs) {
     TThreadSearchFiles scan(dirs, {{},
                                    [&](std::shared_ptr<TSubSearchResult> wynik, int) {
                                        auto row = TekstyWiersza(*wynik);
-                                       std::cout << wynik->Subtitles->Path << '\t' << row[1] << '\t' << row[2]
-                                                 << '\t' << row[5] << '\t' << row[6] << std::endl;
+                                       std::cout << Printable(wynik->Subtitles->Path) << '\t'
+                                                 << Printable(row[1]) << '\t' << Printable(row[2]) << '\t'
+                                                 << Printable(row[5]) << '\t' << Printable(row[6])
+                                                 << std::endl;
                                        wpisy.push_back(std::move(wynik));
                                    },
                                    [&] { ended = true; }});
@@ -39,10 +42,11 @@ struct TTerminalUi : TWysylanieNapisow::TUi {
     void Wyslano(int ID, bool dodane) override {
         const TSubSearchResult& wpis = *wysylane[static_cast<std::size_t>(ID)];
         if (dodane)
-            std::cout << kStatusDodane << ": " << wpis.Subtitles->Path << std::endl;
+            std::cout << kStatusDodane << ": " << Printable(wpis.Subtitles->Path) << std::endl;
         else
-            std::cerr << "Nie wysłano: " << wpis.Subtitles->Path << ": "
-                      << (wpis.Status.empty() ? "brak odpowiedzi serwisu" : wpis.Status) << std::endl;
+            std::cerr << "Nie wysłano: " << Printable(wpis.Subtitles->Path) << ": "
+                      << (wpis.Status.empty() ? "brak odpowiedzi serwisu" : Printable(wpis.Status))
+                      << std::endl;
     }
     void Postep(float) override {}
     void Zakonczono(int dodanoNowych) override {

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/Completion.h"
 #include "cli/Help.h"
+#include "cli/Output.h"
 #include "platform/Paths.h"
 #include "pool/ThreadPool.h"
 #include "settings/Settings.h"
@@ -96,10 +97,11 @@ int main(int argc, char** argv) {
             subvane::OpenSettingsFiles(subvane::DataFolder());
             return command.run(args);
         } catch (const UsageError& e) {
-            std::cerr << "subvane " << first << ": " << e.message << "\nUżycie: subvane " << command.usage
-                      << '\n';
+            std::cerr << "subvane " << first << ": " << Plain(e.message) << "\nUżycie: subvane "
+                      << command.usage << '\n';
         } catch (const std::exception& e) {
-            std::cerr << "subvane " << first << ": " << e.what() << '\n';
+            // Errors name files and quote the service: neither may steer the terminal.
+            std::cerr << "subvane " << first << ": " << Plain(e.what()) << '\n';
         }
         return 2;
     }

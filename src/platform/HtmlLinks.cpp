@@ -25,7 +25,12 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// Decodes the character references of an attribute value; an unknown one stays as written.
+// How far after its '&' a reference's ';' may stand: the longest the decoder knows ("&#x10FFFF;",
+// "&#1114111;") fit.
+constexpr std::size_t kMaxReferenceLength = 10;
+
+// Decodes the character references of an attribute value; an unknown one stays as written. The ';' is
+// looked for only after a '&' and only that far, so a long value costs its length once.
 std::string DecodeReferences(std::string_view value) {
     static constexpr struct {
         std::string_view name;
@@ -33,8 +38,9 @@ std::string DecodeReferences(std::string_view value) {
     } kNamed[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
-        auto semicolon = value.find(';', i);
-        if (value[i] != '&' || semicolon == std::string_view::npos || semicolon - i > 10) {
+        const auto semicolon = value[i] == '&' ? value.substr(0, i + kMaxReferenceLength + 1).find(';', i)
+                                               : std::string_view::npos;
+        if (semicolon == std::string_view::npos) {
             out.push_back(value[i]);
             continue;
         }

@@ -72,6 +72,9 @@ struct Transfer {
     bool tooLarge = false;
     int readTimeoutMs = 0;
     bool stalled = false;
+    int totalTimeoutMs = 0;
+    bool overdue = false;
+    Clock::time_point started = Clock::now();
     Clock::time_point lastData = Clock::now();
     std::uint64_t lastMoved = 0;
     const THttpProgress* progress = nullptr;
@@ -89,11 +92,14 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
-// Runs about once a second and after every piece of data: enforces the read time-out and reports
-// progress.
+// Runs about once a second and after every piece of data: enforces the time-outs and reports progress.
 int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* t = static_cast<Transfer*>(user);
     auto now = Clock::now();
+    if (now - t->started > std::chrono::milliseconds(t->totalTimeoutMs)) {
+        t->overdue = true;
+        return 1;
+    }
     auto received = static_cast<std::uint64_t>(downloaded);
     auto moved = received + static_cast<std::uint64_t>(uploaded); // a long upload is not a stall
     if (moved != t->lastMoved) {
@@ -135,18 +141,22 @@ std::unique_ptr<CURL, CurlDeleter> NewHandle(const CurlLibrary& lib, const std::
     lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     t.maxBytes = limits.maxAnswerBytes;
     t.readTimeoutMs = limits.readTimeoutMs;
+    t.totalTimeoutMs = limits.totalTimeoutMs;
     return curl;
 }
 
 THttpAnswer Perform(const CurlLibrary& lib, CURL* c, Transfer& t) {
     THttpAnswer answer;
-    t.lastData = Clock::now();
+    t.started = t.lastData = Clock::now();
     CURLcode rc = lib.easy_perform(c);
     lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         answer.error = "odpowiedź serwera jest za duża";
     else if (t.stalled)
         answer.error = "serwer przestał odpowiadać";
+    else if (t.overdue)
+        answer.error =
+            "serwer nie przysłał odpowiedzi w ciągu " + std::to_string(t.totalTimeoutMs / 1000) + " s";
     else if (t.cancelled)
         answer.error = "przerwano";
     else if (rc != CURLE_OK)

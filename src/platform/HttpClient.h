@@ -17,9 +17,14 @@ struct THttpFormField {
     std::string contentType;
 };
 
+// The longest one exchange may take from start to end, however steadily the bytes come: a server that
+// sends a byte now and then never reaches the read time-out.
+inline constexpr int kHttpRequestDeadlineMs = 120'000;
+
 struct THttpLimits {
     int connectTimeoutMs = 5000;
     int readTimeoutMs = 25000; // longest wait for the next bytes of an answer
+    int totalTimeoutMs = kHttpRequestDeadlineMs;
     std::size_t maxAnswerBytes = 64 * 1024 * 1024;
 };
 

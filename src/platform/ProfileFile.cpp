@@ -1,12 +1,10 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ReadFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace subvane {
 namespace {
@@ -79,7 +77,7 @@ TProfileFile::TProfileFile(std::filesystem::path fileName) : fileName_(std::move
 TProfileFile::FileStamp TProfileFile::CurrentStamp() const {
     FileStamp now;
     struct stat st {};
-    if (::stat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::stat(fileName_.c_str(), &st) == 0) {
         now.exists = true;
         now.device = st.st_dev;
         now.inode = st.st_ino;
@@ -93,27 +91,14 @@ void TProfileFile::RefreshLocked() const {
     FileStamp now = CurrentStamp();
     if (loaded_ && now == stamp_)
         return;
-    loaded_ = true;
-    stamp_ = now;
+    loaded_ = false;
     lines_.clear();
     bom_ = crlf_ = false;
-    if (!now.exists)
-        return;
-
-    std::string content;
-    int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return; // unreadable reads as empty: every key has its default
-    char buffer[16384];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        content.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    // A file that cannot be read (too large, no regular file, no access) is an error, not an empty
+    // file: a write would otherwise replace it with the one new line.
+    const std::string content = now.exists ? ReadFileBounded(fileName_, kMaxProfileFileBytes) : std::string();
+    loaded_ = true;
+    stamp_ = now;
 
     std::string_view rest = content;
     if (rest.starts_with(kUtf8Bom)) {
@@ -310,6 +295,9 @@ void TProfileFile::SaveLocked() {
     const char* eol = crlf_ ? "\r\n" : "\n";
     for (const auto& line : lines_)
         content.append(line).append(eol);
+    if (content.size() > kMaxProfileFileBytes)
+        throw std::runtime_error("Plik \"" + fileName_.string() + "\" byłby za duży (dopuszczalne " +
+                                 std::to_string(kMaxProfileFileBytes) + " bajtów)");
 
     WriteFileAtomically(fileName_, content, 0600); // holds a password form: private
     stamp_ = CurrentStamp();                       // what is in memory is what was just written

@@ -9,12 +9,18 @@
 
 namespace subvane {
 
+// The largest INI file the program reads or writes. Settings, a queue of thousands of videos, a skin's
+// or a catalogue's description stay far below; a larger file is refused, not read.
+inline constexpr std::uint64_t kMaxProfileFileBytes = std::uint64_t{16} << 20; // 16 MiB
+
 // An INI file read and written one value per call, the way the settings of the program are kept:
 // sections and keys compare case-insensitively (ASCII), the first of duplicate sections or keys counts,
 // a missing file or key reads as the caller's default. Every write replaces the file atomically
 // (temporary file in the same folder, fsync, rename) with mode 0600 and keeps all other lines,
 // comments included. A read sees what another object or process wrote: the file is read again when
-// it changed on disk since it was last read.
+// it changed on disk since it was last read. A file larger than kMaxProfileFileBytes, or one that is
+// not a regular file (a folder, a FIFO, a device), makes every read and write throw std::runtime_error
+// naming it; nothing is read from it and it is never replaced.
 class TProfileFile {
 public:
     explicit TProfileFile(std::filesystem::path fileName);

@@ -515,6 +515,21 @@ public:
             return false;
         return true;
     }
+    // The value as ASCII text (the library's descriptions are), "" when there is none; nullopt for
+    // anything else.
+    std::optional<std::string> ascii() const {
+        if (value_.vt == kVT_EMPTY)
+            return std::string();
+        if (value_.vt != kVT_BSTR || !value_.bstrVal)
+            return std::nullopt;
+        std::string text;
+        for (const wchar_t* c = value_.bstrVal; *c; ++c) {
+            if (*c < 0x20 || *c > 0x7E)
+                return std::nullopt;
+            text.push_back(static_cast<char>(*c));
+        }
+        return text;
+    }
 
 private:
     const Library& lib_;
@@ -527,6 +542,13 @@ private:
 
 constexpr const char* kDamaged = "archiwum 7z jest uszkodzone albo to nie jest archiwum 7z";
 constexpr const char* kWrongPassword = "nieprawidłowe hasło archiwum 7z";
+
+void RefuseHungryCoder(std::uint64_t memory) {
+    if (memory > kSevenZipMaxCoderMemory)
+        Fail(ESevenZipError::Kind::MemoryTooLarge, "archiwum 7z wymaga za dużo pamięci do rozpakowania (" +
+                                                       std::to_string(memory) + " bajtów, dopuszczalne " +
+                                                       std::to_string(kSevenZipMaxCoderMemory) + ")");
+}
 
 } // namespace
 
@@ -543,13 +565,14 @@ std::string TSevenZip::ExtractItem0(std::string_view archive, std::string_view p
     const std::optional<std::string_view> nextHeader = NextHeader(archive);
     if (!nextHeader)
         Fail(Kind::Damaged, kDamaged);
-    const std::optional<std::uint64_t> headerSize = HeaderUnpackSize(*nextHeader);
-    if (!headerSize)
+    const std::optional<THeaderDemands> header = HeaderDemands(*nextHeader);
+    if (!header)
         Fail(Kind::Damaged, kDamaged);
-    if (*headerSize > kSevenZipMaxHeaderSize)
-        Fail(Kind::HeaderTooLarge, "nagłówek archiwum 7z jest za duży (" + std::to_string(*headerSize) +
-                                       " bajtów po rozpakowaniu, dopuszczalne " +
-                                       std::to_string(kSevenZipMaxHeaderSize) + ")");
+    if (header->unpackSize > kSevenZipMaxHeaderSize)
+        Fail(Kind::HeaderTooLarge,
+             "nagłówek archiwum 7z jest za duży (" + std::to_string(header->unpackSize) +
+                 " bajtów po rozpakowaniu, dopuszczalne " + std::to_string(kSevenZipMaxHeaderSize) + ")");
+    RefuseHungryCoder(header->coderMemory);
 
     Ref<IInArchive7z> arc;
     HRESULT32 hr = lib.createObject(&kCLSID_Format7z, &kIID_IInArchive, arc.out());
@@ -587,6 +610,13 @@ std::string TSevenZip::ExtractItem0(std::string_view archive, std::string_view p
         if (ItemProperty(lib, arc.get(), 0, kpidSize).number(size) && size > maxSize)
             Fail(Kind::ItemTooLarge, "plik w archiwum 7z jest za duży (" + std::to_string(size) +
                                          " bajtów, dopuszczalne " + std::to_string(maxSize) + ")");
+        // The item's coders may sit in an encrypted header: the library's description of them is
+        // what there is to read before they run. An item without data has none.
+        const std::optional<std::string> method = ItemProperty(lib, arc.get(), 0, kpidMethod).ascii();
+        const std::optional<std::uint64_t> memory = method ? MethodMemory(*method) : std::nullopt;
+        if (!memory)
+            Fail(Kind::MemoryTooLarge, "nie można odczytać, ile pamięci wymaga rozpakowanie archiwum 7z");
+        RefuseHungryCoder(*memory);
     }
 
     Ref<MemoryOutStream> out(new MemoryOutStream(maxSize));

@@ -17,6 +17,9 @@ inline constexpr std::uint64_t kSevenZipMaxItemSize = std::uint64_t{32} << 20; /
 // A packed header that declares more than this is refused before the library unpacks it (the headers
 // of one item take a few hundred bytes).
 inline constexpr std::uint64_t kSevenZipMaxHeaderSize = std::uint64_t{4} << 20; // 4 MiB
+// A coder that asks for more memory than this (an LZMA or LZMA2 dictionary, a PPMd model) is refused
+// before it runs: one small subtitle file needs a fraction of it.
+inline constexpr std::uint64_t kSevenZipMaxCoderMemory = std::uint64_t{64} << 20; // 64 MiB
 
 class ESevenZipError : public std::runtime_error {
 public:
@@ -26,6 +29,7 @@ public:
         WrongPassword,  // the password does not open the archive (or the encrypted data is damaged)
         ItemTooLarge,   // item 0 is larger than the bound
         HeaderTooLarge, // the packed header declares more than kSevenZipMaxHeaderSize
+        MemoryTooLarge, // a coder asks for more than kSevenZipMaxCoderMemory
         NoItem,         // the archive holds no file
         Failed,         // any other failure of the library
     };
@@ -48,7 +52,8 @@ public:
     // its item 0. Any method 7-Zip writes (LZMA, LZMA2, PPMd, BZip2, Deflate, Copy), with encrypted
     // headers or not. Throws ESevenZipError: Damaged, WrongPassword, ItemTooLarge (an item 0 larger
     // than `maxSize`, refused before extraction), HeaderTooLarge (refused before the library sees the
-    // archive), NoItem, Failed.
+    // archive), MemoryTooLarge (refused before the coder runs: a header's before the library sees the
+    // archive, item 0's before extraction), NoItem, Failed.
     std::string ExtractItem0(std::string_view archive, std::string_view password,
                              std::uint64_t maxSize = kSevenZipMaxItemSize) const;
 

@@ -103,6 +103,7 @@ enum : PROPID7z {
     kpidMTime = 12,
     kpidEncrypted = 15,
     kpidIsAnti = 21,
+    kpidMethod = 22,
 };
 
 // Operation results of IArchiveExtractCallback::SetOperationResult.

@@ -1,6 +1,9 @@
 #include "platform/SevenZipHeader.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <vector>
 
 namespace subvane::sevenzip {
 namespace {
@@ -82,8 +85,13 @@ public:
     // A count of things that each take at least one byte of what is left.
     bool Count(std::uint64_t& n) { return Number(n) && n <= Left(); }
     bool Skip(std::uint64_t n) {
+        std::string_view skipped;
+        return Bytes(n, skipped);
+    }
+    bool Bytes(std::uint64_t n, std::string_view& bytes) {
         if (n > Left())
             return false;
+        bytes = bytes_.substr(pos_, static_cast<std::size_t>(n));
         pos_ += static_cast<std::size_t>(n);
         return true;
     }
@@ -133,22 +141,25 @@ bool SkipPackInfo(Reader& r) {
     }
 }
 
-// One folder (a chain of coders); gives the number of its unpacked streams.
-bool ReadFolder(Reader& r, std::uint64_t& outStreams) {
+// One folder (a chain of coders); gives the number of its unpacked streams and raises `coderMemory` to
+// what its hungriest coder asks for.
+bool ReadFolder(Reader& r, std::uint64_t& outStreams, std::uint64_t& coderMemory) {
     constexpr std::uint64_t kMaxStreams = 64;
     std::uint64_t coders, inTotal = 0, outTotal = 0, ignored;
     if (!r.Count(coders) || coders == 0 || coders > kMaxStreams)
         return false;
     for (std::uint64_t i = 0; i < coders; ++i) {
         std::uint8_t flags;
-        if (!r.Byte(flags) || (flags & 0x80) != 0 || !r.Skip(flags & 0x0F))
+        std::string_view id, properties;
+        if (!r.Byte(flags) || (flags & 0x80) != 0 || !r.Bytes(flags & 0x0F, id))
             return false;
         std::uint64_t in = 1, out = 1;
         if ((flags & 0x10) != 0 && (!r.Number(in) || !r.Number(out) || in > kMaxStreams || out > kMaxStreams))
             return false;
         std::uint64_t propertiesSize;
-        if ((flags & 0x20) != 0 && (!r.Number(propertiesSize) || !r.Skip(propertiesSize)))
+        if ((flags & 0x20) != 0 && (!r.Number(propertiesSize) || !r.Bytes(propertiesSize, properties)))
             return false;
+        coderMemory = std::max(coderMemory, CoderMemory(id, properties));
         inTotal += in;
         outTotal += out;
     }
@@ -168,8 +179,8 @@ bool ReadFolder(Reader& r, std::uint64_t& outStreams) {
     return true;
 }
 
-// The unpacked sizes of the folders, summed.
-bool ReadUnpackInfo(Reader& r, std::uint64_t& total) {
+// The folders: their unpacked sizes, summed, and their coders' memory.
+bool ReadUnpackInfo(Reader& r, THeaderDemands& demands) {
     std::uint64_t folders;
     std::uint8_t external;
     if (!r.Expect(kFolder) || !r.Count(folders) || !r.Byte(external) || external != 0)
@@ -177,16 +188,15 @@ bool ReadUnpackInfo(Reader& r, std::uint64_t& total) {
     std::uint64_t sizes = 0;
     for (std::uint64_t i = 0; i < folders; ++i) {
         std::uint64_t out;
-        if (!ReadFolder(r, out))
+        if (!ReadFolder(r, out, demands.coderMemory))
             return false;
         sizes += out;
     }
     if (!r.Expect(kCodersUnPackSize))
         return false;
-    total = 0;
     for (std::uint64_t i = 0; i < sizes; ++i) {
         std::uint64_t size;
-        if (!r.Number(size) || __builtin_add_overflow(total, size, &total))
+        if (!r.Number(size) || __builtin_add_overflow(demands.unpackSize, size, &demands.unpackSize))
             return false;
     }
     return true;
@@ -194,8 +204,7 @@ bool ReadUnpackInfo(Reader& r, std::uint64_t& total) {
 
 // Streams info: pack info, then the coders with their unpacked sizes (what matters here); the rest is
 // not needed. A header stream without coders unpacks to nothing.
-bool ReadStreamsUnpackSize(Reader& r, std::uint64_t& total) {
-    total = 0;
+bool ReadStreamsDemands(Reader& r, THeaderDemands& demands) {
     std::uint8_t id;
     if (!r.Byte(id))
         return false;
@@ -204,8 +213,58 @@ bool ReadStreamsUnpackSize(Reader& r, std::uint64_t& total) {
             return false;
     }
     if (id == kUnPackInfo)
-        return ReadUnpackInfo(r, total);
+        return ReadUnpackInfo(r, demands);
     return true;
+}
+
+// The pieces of `text` between the separators (at least one, maybe empty).
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
+std::uint64_t LittleEndian32At(std::string_view properties, std::size_t at) {
+    return properties.size() >= at + 4 ? LittleEndian(properties.substr(at, 4)) : 0;
+}
+
+// A size as the library writes it into a method's description: "24" is 2^24 bytes, "1536k", "3m",
+// "100b" are what they say.
+std::optional<std::uint64_t> DescribedSize(std::string_view text) {
+    std::uint64_t unit = 0;
+    if (!text.empty()) {
+        switch (text.back()) {
+        case 'b':
+            unit = 1;
+            break;
+        case 'k':
+            unit = 1 << 10;
+            break;
+        case 'm':
+            unit = 1 << 20;
+            break;
+        case 'g':
+            unit = 1 << 30;
+            break;
+        }
+    }
+    if (unit != 0)
+        text.remove_suffix(1);
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    if (unit == 0)
+        return value < 64 ? std::optional(std::uint64_t{1} << value) : std::nullopt;
+    std::uint64_t size;
+    if (__builtin_mul_overflow(value, unit, &size))
+        return std::nullopt;
+    return size;
 }
 
 } // namespace
@@ -228,16 +287,16 @@ std::optional<std::string_view> NextHeader(std::string_view archive) {
     return next;
 }
 
-std::optional<std::uint64_t> HeaderUnpackSize(std::string_view nextHeader) {
+std::optional<THeaderDemands> HeaderDemands(std::string_view nextHeader) {
+    THeaderDemands demands;
     if (nextHeader.empty()) // an archive without items
-        return 0;
+        return demands;
     Reader r(nextHeader);
     std::uint8_t id;
     if (!r.Byte(id))
         return std::nullopt;
-    std::uint64_t total = 0;
     if (id == kEncodedHeader)
-        return ReadStreamsUnpackSize(r, total) ? std::optional(total) : std::nullopt;
+        return ReadStreamsDemands(r, demands) ? std::optional(demands) : std::nullopt;
     if (id != kHeader)
         return std::nullopt;
     if (!r.Byte(id))
@@ -251,9 +310,40 @@ std::optional<std::uint64_t> HeaderUnpackSize(std::string_view nextHeader) {
         if (!r.Byte(id))
             return std::nullopt;
     }
-    if (id == kAdditionalStreamsInfo && !ReadStreamsUnpackSize(r, total))
+    if (id == kAdditionalStreamsInfo && !ReadStreamsDemands(r, demands))
         return std::nullopt;
-    return total;
+    return demands;
+}
+
+std::uint64_t CoderMemory(std::string_view methodId, std::string_view properties) {
+    if (methodId == std::string_view("\x03\x01\x01", 3) || methodId == std::string_view("\x03\x04\x01", 3))
+        return LittleEndian32At(properties, 1);      // LZMA: its dictionary; PPMd: its model (after one byte)
+    if (methodId == "\x21" && !properties.empty()) { // LZMA2: the dictionary from one byte
+        const unsigned p = static_cast<unsigned char>(properties[0]);
+        if (p > 40)
+            return UINT64_MAX; // no dictionary at all: the coder refuses it, and so does the check
+        return p == 40 ? 0xFFFFFFFFu : std::uint64_t(2 | (p & 1)) << (p / 2 + 11);
+    }
+    return 0;
+}
+
+std::optional<std::uint64_t> MethodMemory(std::string_view method) {
+    std::uint64_t most = 0;
+    for (std::string_view coder : Split(method, ' ')) {
+        const std::vector<std::string_view> parts = Split(coder, ':');
+        std::optional<std::uint64_t> memory = 0;
+        if (parts[0] == "LZMA" || parts[0] == "LZMA2") {
+            memory = parts.size() > 1 ? DescribedSize(parts[1]) : std::nullopt;
+        } else if (parts[0] == "PPMD") {
+            const auto mem = std::find_if(parts.begin() + 1, parts.end(),
+                                          [](std::string_view part) { return part.starts_with("mem"); });
+            memory = mem != parts.end() ? DescribedSize(mem->substr(3)) : std::nullopt;
+        }
+        if (!memory)
+            return std::nullopt;
+        most = std::max(most, *memory);
+    }
+    return most;
 }
 
 } // namespace subvane::sevenzip

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -82,13 +84,52 @@ bool NameExists(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// "name (N).ext" with the smallest free N from 2 upward.
-fs::path WolnaNazwa(const std::string& base, const std::string& ext) {
+// The longest file name the folder's file system takes (143 bytes on an eCryptfs home, 255 on most).
+std::size_t NameMax(const fs::path& folder) {
+    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : NAME_MAX;
+}
+
+// The first `bytes` bytes of `text`, or fewer so as not to split a UTF-8 character.
+std::string_view Utf8Prefix(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes)
+        return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return text.substr(0, bytes);
+}
+
+// "name (N).ext" with the smallest free N from 2 upward. A name the file system cannot hold has its
+// "name" shortened (by bytes, at a whole character) until the number and the extension fit; nothing
+// when even that is not possible.
+std::optional<fs::path> WolnaNazwa(const std::string& base, const std::string& ext) {
+    const fs::path basePath(base);
+    const fs::path folder = basePath.parent_path();
+    const std::string name = basePath.filename().string();
+    const std::size_t nameMax = NameMax(folder);
     for (long n = 2;; ++n) {
-        fs::path candidate = base + " (" + std::to_string(n) + ")." + ext;
+        const std::string numbered = " (" + std::to_string(n) + ")." + ext;
+        if (numbered.size() >= nameMax)
+            return std::nullopt;
+        const fs::path candidate =
+            folder / (std::string(Utf8Prefix(name, nameMax - numbered.size())) + numbered);
         if (!NameExists(candidate))
             return candidate;
     }
+}
+
+// Moves the user's existing `target` aside to a numbered name. When that is impossible the save must
+// not go on: it would write over the user's file.
+void ZachowajIstniejacy(const fs::path& target, const std::string& base, const std::string& ext) {
+    const std::optional<fs::path> numbered = WolnaNazwa(base, ext);
+    if (numbered && ::rename(target.c_str(), numbered->c_str()) == 0)
+        return;
+    const int err = errno;
+    const std::string why = numbered
+                                ? "\"" + numbered->filename().string() + "\": " + std::strerror(err)
+                                : std::string("nazwa z numerem kopii byłaby za długa dla systemu plików");
+    throw std::runtime_error("Nie zapisano napisów: nie udało się zachować istniejącego pliku \"" +
+                             target.string() + "\" pod nową nazwą (" + why + ").");
 }
 
 } // namespace
@@ -217,10 +258,9 @@ fs::path TNapisy::SaveToFile(const std::string& aFileName, TTypNapisow aTypNapis
         ClearFileAttributes(target);
         struct stat st {};
         if (!rewriteFile)
-            ::rename(target.c_str(),
-                     WolnaNazwa(aFileName, ext).c_str()); // a failure leaves it to be replaced
-        else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            mode = st.st_mode & 07777; // an overwritten file keeps its permissions
+            ZachowajIstniejacy(target, aFileName, ext);
+        else if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            mode = st.st_mode & 07777; // an overwritten file keeps its permissions (not a link's target's)
     }
     WriteFileAtomically(target, bytes, mode);
     FSubSavePath = aFileName;
@@ -242,9 +282,8 @@ fs::path TNapisy::SaveToFileOrginal(const std::string& aFileName) {
     const fs::path target = aFileName + "." + ext;
     std::string bytes = Utf8ToAnsi(FOrginal + "\r\n", AnsiCodePage());
     if (NameExists(target)) {
-        fs::path numbered = WolnaNazwa(aFileName, ext);
         ClearFileAttributes(target);
-        ::rename(target.c_str(), numbered.c_str());
+        ZachowajIstniejacy(target, aFileName, ext);
     }
     WriteFileAtomically(target, bytes, NewFileMode());
     FSubSavePath = aFileName;

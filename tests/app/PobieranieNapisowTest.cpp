@@ -278,8 +278,12 @@ TEST_F(PobieranieNapisowTest, AFailedWriteAsksForAnotherPlace) {
         RunUntilDone(flow);
     }
     ASSERT_EQ(ui.questions.size(), 1u);
-    EXPECT_TRUE(ui.questions[0].starts_with("Nie potrafię zapisać napisów do katalogu:\r\n" +
-                                            videos.path().string()));
+    // What went wrong, then the question.
+    EXPECT_TRUE(ui.questions[0].starts_with("Nie można zapisać pliku \"" + (videos / "Film.txt").string()))
+        << ui.questions[0];
+    EXPECT_NE(ui.questions[0].find("\r\n\r\nNie potrafię zapisać napisów do katalogu:\r\n" +
+                                   videos.path().string() + "\r\n"),
+              std::string::npos);
     EXPECT_EQ(ui.proposed, std::vector<std::string>{"Film"});
     EXPECT_EQ(ui.saved, std::vector<std::string>{(videos / "inne" / "Moje.txt").string()});
     ASSERT_EQ(ui.results.size(), 1u);

@@ -133,5 +133,29 @@ TEST_F(GetCommandTest, ABrokenExtraOfTheAnswerIsNotedAndTheSubtitlesSaved) {
         << r.err;
 }
 
+// The user's subtitles beside a video with a long name: the numbered copy gets a shortened name, and
+// where no numbered name fits nothing is saved, with the reason, and the exit status says so.
+TEST_F(GetCommandTest, SubtitlesAlreadyThereAreNeverWrittenOver) {
+    const std::string name(251, 'a'); // "NAME.avi" and "NAME.txt" are 255 bytes, "NAME (2).txt" is not
+    fs::copy_file(videos / "Film.avi", videos / (name + ".avi"));
+    test::WriteFile(videos / (name + ".txt"), "napisy użytkownika");
+    auto r = RunProgram({SUBVANE_CLI, "get", (videos / (name + ".avi")).string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(videos / (std::string(247, 'a') + " (2).txt")), "napisy użytkownika");
+    EXPECT_NE(test::ReadFile(videos / (name + ".txt")), "napisy użytkownika");
+
+    for (const auto* key : {&ustawienia::rozszerzenieMicroDVD, &ustawienia::rozszerzenieMPL2,
+                            &ustawienia::rozszerzenieSRT, &ustawienia::rozszerzenieTMPlayer})
+        SetSetting(*key, std::string(250, 'e')); // leaves no room for " (2)" beside "Film"
+    const fs::path subtitles = videos / ("Film." + std::string(250, 'e'));
+    test::WriteFile(subtitles, "napisy użytkownika");
+    r = RunProgram({SUBVANE_CLI, "get", (videos / "Film.avi").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(test::ReadFile(subtitles), "napisy użytkownika");
+    EXPECT_NE(r.err.find("Nie zapisano napisów: nie udało się zachować istniejącego pliku"),
+              std::string::npos)
+        << r.err;
+}
+
 } // namespace
 } // namespace subvane

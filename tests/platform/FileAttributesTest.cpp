@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 
+#include "support/LimitedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,57 @@ TEST(FileAttributes, NoListIsCreatedToClearAName) {
     ClearFileAttributes(dir / "a.srt");
     ClearFileAttributes(dir / "missing.srt");
     EXPECT_FALSE(std::filesystem::exists(dir / ".hidden"));
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(FileAttributes, AListThatIsNoRegularFileIsNeverWaitedForNorReadWhole) {
+    // A FIFO waited for a writer for good; a link to /dev/zero was read until memory ran out. Each
+    // runs in a child that may use 256 MiB and is ended after 20 s.
+    test::TempDir fifo, zero;
+    ASSERT_EQ(::mkfifo((fifo / ".hidden").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero / ".hidden");
+    for (const test::TempDir* dir : {&fifo, &zero}) {
+        const auto film = *dir / "film.txt";
+        test::WriteFile(film, "x");
+        const int code = test::RunInLimitedChild(
+            [&] {
+                SetFileHidden(film);
+                ClearFileAttributes(film);
+                return IsFileHidden(film) ? 1 : 0;
+            },
+            {.addressSpaceBytes = std::size_t{256} << 20}, std::chrono::seconds(20));
+        EXPECT_EQ(code, 0) << dir->path();
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo / ".hidden")); // both left as they were
+    EXPECT_TRUE(std::filesystem::is_symlink(zero / ".hidden"));
+}
+
+TEST(FileAttributes, LinksAreNeverFollowedToSetAMode) {
+    test::TempDir dir, outside;
+    // A subtitle file that links to a read-only file elsewhere: that file keeps its mode.
+    test::WriteFile(outside / "cudzy.txt", "x");
+    ::chmod((outside / "cudzy.txt").c_str(), 0444);
+    std::filesystem::create_symlink(outside / "cudzy.txt", dir / "film.txt");
+    ClearFileAttributes(dir / "film.txt");
+    EXPECT_EQ(ModeOf(outside / "cudzy.txt"), 0444u);
+
+    // A list that links to a file open to everyone: the new list is the folder's own, with the mode
+    // of a new file, and the file linked to stays as it was.
+    const mode_t umask = ::umask(022);
+    test::WriteFile(outside / "lista", "inny.txt\n");
+    ::chmod((outside / "lista").c_str(), 0666);
+    std::filesystem::create_symlink(outside / "lista", dir / ".hidden");
+    SetFileHidden(dir / "film.txt");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / ".hidden"));
+    EXPECT_EQ(test::ReadFile(dir / ".hidden"), "inny.txt\nfilm.txt\n");
+    EXPECT_EQ(ModeOf(dir / ".hidden"), 0644u);
+    ::umask(umask);
+    EXPECT_EQ(test::ReadFile(outside / "lista"), "inny.txt\n");
+    EXPECT_EQ(ModeOf(outside / "lista"), 0666u);
 }
 
 } // namespace

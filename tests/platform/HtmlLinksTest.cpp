@@ -1,6 +1,10 @@
 #include "platform/HtmlLinks.h"
 
+#include "support/LimitedChild.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace subvane {
 namespace {
@@ -30,6 +34,21 @@ TEST(HtmlLinks, FindsEveryLinkWithItsTarget) {
             EXPECT_EQ(links[i].target, c.links[i].target);
         }
     }
+}
+
+TEST(HtmlLinks, ALongAddressCostsItsLengthOnce) {
+    // 4 MiB of address after a reference, with no ';' after it: a ';' looked for from every character
+    // took minutes. The scan runs in a child that the kernel stops after a few seconds of CPU (it takes
+    // milliseconds).
+    const std::string tail(4u << 20, 'a');
+    const std::string html = "<a href=\"http://x/?a=1&amp;b=" + tail + "\">x</a>";
+    const int code = test::RunInLimitedChild(
+        [&] {
+            const auto links = HtmlLinks(html);
+            return links.size() == 1 && links[0].href == "http://x/?a=1&b=" + tail ? 0 : 1;
+        },
+        {.cpuSeconds = 5});
+    EXPECT_EQ(code, 0) << "128 + SIGKILL (" << 128 + SIGKILL << ") is a scan that ran out of time";
 }
 
 TEST(HtmlLinks, ATargetOfItsOwnAsksForANewWindow) {

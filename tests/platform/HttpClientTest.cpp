@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <condition_variable>
 #include <httplib.h>
 #include <mutex>
@@ -157,6 +158,31 @@ TEST(HttpClient, FailuresAreReportedNotReturnedAsAnswers) {
     EXPECT_FALSE(missing.Ok());
     EXPECT_FALSE(HttpGet("http://127.0.0.1:1/none").error.empty()); // nobody listens there
     EXPECT_FALSE(HttpGet("file:///etc/passwd").error.empty());
+}
+
+TEST(HttpClient, AnAnswerThatDripsIsCutAtTheDeadline) {
+    // A byte every 100 ms never lets the read time-out pass; this server stops after 15 s, the
+    // exchange must end long before.
+    std::atomic<bool> done{false};
+    LocalServer server([&](httplib::Server& s) {
+        s.Get("/drip", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [&](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= 150 || done) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write("x", 1);
+            });
+        });
+    });
+    EXPECT_EQ(THttpLimits().totalTimeoutMs, 120'000);
+    THttpLimits limits;
+    limits.totalTimeoutMs = 1000;
+    const auto answer = HttpGet(server.Url("/drip"), limits);
+    EXPECT_EQ(answer.error, "serwer nie przysłał odpowiedzi w ciągu 1 s");
+    EXPECT_TRUE(answer.body.empty());
+    done = true;
 }
 
 TEST(HttpClient, APostStopsWhenItsCallerAsksWhileTheServerIsSilent) {

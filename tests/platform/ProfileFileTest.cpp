@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "support/LimitedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace subvane {
 namespace {
@@ -130,6 +132,70 @@ TEST(ProfileFile, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(ReadFile(dir / "s.ini"), "[a]\nb=1\n");
     EXPECT_EQ(ini.ReadString("a", "b", ""), "1");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+}
+
+// The message of the error a read of `ini` throws; empty when it throws nothing.
+std::string ReadError(const TProfileFile& ini) {
+    try {
+        ini.ReadString("opcje", "x", "def");
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(ProfileFile, AFileOverTheBoundIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    // 512 MiB of nothing on disk (a sparse file): read whole, it cost a gigabyte. The read runs in a
+    // child that may use 256 MiB.
+    const auto huge = dir / "ustawienia.ini";
+    WriteFile(huge, "");
+    std::filesystem::resize_file(huge, std::uint64_t{512} << 20);
+    const int code = test::RunInLimitedChild(
+        [&] {
+            TProfileFile ini(huge);
+            const std::string error = ReadError(ini);
+            bool writeRefused = false;
+            try {
+                ini.WriteString("opcje", "x", "1");
+            } catch (const std::runtime_error&) {
+                writeRefused = true;
+            }
+            return error.find("za duży") != std::string::npos &&
+                           error.find(huge.string()) != std::string::npos && writeRefused
+                       ? 0
+                       : 1;
+        },
+        {.addressSpaceBytes = std::size_t{256} << 20});
+    EXPECT_EQ(code, 0) << "125: the read threw something else (out of memory)";
+    EXPECT_EQ(std::filesystem::file_size(huge), std::uint64_t{512} << 20); // never replaced
+
+    // The bound itself: a file of kMaxProfileFileBytes is read, one byte more is not; a write that
+    // would make the file larger than the bound is refused and leaves it as it was.
+    const auto atBound = dir / "kolejka.ini";
+    WriteFile(atBound, "[opcje]\nx=1\n;");
+    std::filesystem::resize_file(atBound, kMaxProfileFileBytes);
+    TProfileFile ini(atBound);
+    EXPECT_EQ(ini.ReadString("opcje", "x", "def"), "1");
+    EXPECT_THROW(ini.WriteString("opcje", "y", "2"), std::runtime_error);
+    EXPECT_EQ(std::filesystem::file_size(atBound), kMaxProfileFileBytes);
+    std::filesystem::resize_file(atBound, kMaxProfileFileBytes + 1);
+    EXPECT_NE(ReadError(ini).find("za duży"), std::string::npos);
+}
+
+TEST(ProfileFile, AFileThatIsNoRegularFileIsAClearErrorAndNeverWaitedFor) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.ini");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ini");
+    for (const char* name : {"fifo.ini", "folder.ini", "zero.ini"}) {
+        SCOPED_TRACE(name);
+        TProfileFile ini(dir / name);
+        EXPECT_NE(ReadError(ini).find((dir / name).string()), std::string::npos);
+        EXPECT_THROW(ini.WriteString("opcje", "x", "1"), std::runtime_error);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.ini")); // left as it was
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero.ini"));
 }
 
 TEST(ProfileFile, FailedWriteIntoAMissingFolderIsAClearError) {

@@ -1,6 +1,7 @@
 // The 7-Zip binding against the `7z` command of the same package (p7zip-full) as the independent peer.
 #include "platform/SevenZip.h"
 
+#include "platform/SevenZipHeader.h"
 #include "platform/XmlDocument.h"
 #include "support/PackedHeaderArchive.h"
 #include "support/RunProgram.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace subvane {
@@ -201,6 +203,92 @@ TEST(SevenZip, APackedHeaderOverTheBoundIsRefusedBeforeTheLibraryOpensIt) {
     // Within the bound the same archive goes on to the library (which finds no file in that header).
     EXPECT_NE(KindOf([] { TSevenZip().ExtractItem0(test::ArchiveWithPackedHeader(64), kPassword); }),
               Kind::HeaderTooLarge);
+}
+
+// An archive of `content` by the 7z command reading a pipe: the size is not known ahead, so the
+// command keeps the memory asked for instead of fitting it to a small file.
+std::string ArchiveFromPipeBy7z(const std::string& content, const std::vector<std::string>& switches) {
+    test::TempDir dir;
+    test::WriteFile(dir / "napisy.txt", content);
+    std::string command = "cat " + (dir / "napisy.txt").string() + " | /usr/bin/env LC_ALL=C.UTF-8 " + k7z +
+                          " a -t7z -bd -y -sinapisy.txt";
+    for (const auto& s : switches)
+        command += " " + s;
+    command += " " + (dir / "out.7z").string() + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return test::ReadFile(dir / "out.7z");
+}
+
+TEST(SevenZip, ACoderAskingForTooMuchMemoryIsRefusedBeforeItRuns) {
+    // A PPMd model of 1 GiB for a few bytes: the library allocated it whole for every download.
+    for (bool encryptedHeaders : {false, true}) {
+        SCOPED_TRACE(encryptedHeaders ? "encrypted headers" : "plain headers");
+        std::vector<std::string> switches{"-m0=PPMd:mem=1g", "-p" + kPassword};
+        if (encryptedHeaders)
+            switches.push_back("-mhe=on");
+        const std::string archive = ArchiveFromPipeBy7z("{1}{25}Napis\r\n", switches);
+        ASSERT_FALSE(archive.empty());
+        try {
+            TSevenZip().ExtractItem0(archive, kPassword);
+            ADD_FAILURE() << "extracted";
+        } catch (const ESevenZipError& e) {
+            EXPECT_EQ(e.kind(), Kind::MemoryTooLarge) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::to_string(1u << 30)), std::string::npos) << e.what();
+        }
+    }
+    // The same coder in a packed header, which the library would run inside Open.
+    EXPECT_EQ(KindOf([] {
+                  TSevenZip().ExtractItem0(test::ArchiveWithPackedHeader(64, test::PpmdCoder(1u << 30)),
+                                           kPassword);
+              }),
+              Kind::MemoryTooLarge);
+
+    // Within the bound both go on (the packed header holds no file; the item is extracted).
+    EXPECT_EQ(kSevenZipMaxCoderMemory, 64u << 20);
+    EXPECT_NE(KindOf([] {
+                  TSevenZip().ExtractItem0(test::ArchiveWithPackedHeader(64, test::PpmdCoder(64u << 20)),
+                                           kPassword);
+              }),
+              Kind::MemoryTooLarge);
+    const std::string fits =
+        ArchiveFromPipeBy7z("{1}{25}Napis\r\n", {"-m0=PPMd:mem=64m", "-p" + kPassword, "-mhe=on"});
+    EXPECT_EQ(TSevenZip().ExtractItem0(fits, kPassword), "{1}{25}Napis\r\n");
+}
+
+TEST(SevenZip, TheMemoryOfACoderIsReadFromTheHeaderAndFromTheLibrarysDescription) {
+    using sevenzip::CoderMemory;
+    const std::string lzma("\x03\x01\x01", 3), lzma2("\x21"), ppmd("\x03\x04\x01", 3),
+        bzip2("\x04\x02\x02", 3);
+    EXPECT_EQ(CoderMemory(lzma, std::string("\x5D\x00\x00\x00\x40", 5)), 1u << 30);
+    EXPECT_EQ(CoderMemory(ppmd, std::string("\x06\x00\x00\x00\x0C", 5)), 192u << 20);
+    EXPECT_EQ(CoderMemory(lzma2, std::string(1, 24)), 16u << 20);
+    EXPECT_EQ(CoderMemory(lzma2, std::string(1, 25)), 24u << 20);
+    EXPECT_EQ(CoderMemory(lzma2, std::string(1, 40)), 0xFFFFFFFFu);
+    EXPECT_EQ(CoderMemory(lzma2, std::string(1, 41)), UINT64_MAX); // no such dictionary: refused too
+    EXPECT_EQ(CoderMemory(bzip2, ""), 0u);
+    EXPECT_EQ(CoderMemory(lzma, "\x5D"), 0u); // properties cut short: the library refuses the coder
+
+    const struct {
+        const char* method;
+        std::optional<std::uint64_t> memory;
+    } cases[] = {
+        {"LZMA2:24 7zAES:19", 16u << 20},
+        {"PPMD:o6:mem192m 7zAES:19", 192u << 20},
+        {"PPMD:o6:mem30", 1u << 30},
+        {"LZMA:3m:lc4", 3u << 20},
+        {"BCJ LZMA:1536k", 1536u << 10},
+        {"LZMA2:4294967295b", 0xFFFFFFFFu},
+        {"BZip2 7zAES:19", 0},
+        {"Copy", 0},
+        {"", 0},
+        {"LZMA", std::nullopt},
+        {"LZMA2:x", std::nullopt},
+        {"PPMD:o6", std::nullopt},
+        {"LZMA:64", std::nullopt},
+        {"LZMA:99999999999999999999m", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sevenzip::MethodMemory(c.method), c.memory) << c.method;
 }
 
 TEST(SevenZip, WritesWhatThe7zCommandListsAndExtractsByteForByte) {

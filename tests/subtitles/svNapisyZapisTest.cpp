@@ -9,6 +9,7 @@
 #include <locale>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace subvane {
 namespace {
@@ -242,6 +243,60 @@ TEST_F(NapisyTest, AFailedSaveChangesNothing) {
     EXPECT_TRUE(fs::is_directory(dir / "folder.txt"));
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".subvane-")) << entry.path();
+}
+
+// The user's file under a name the file system can only just hold: its numbered copy needs a shorter
+// name ("NAME (2).txt" is longer than 255 bytes), and a save must never write over the file instead.
+TEST_F(NapisyTest, AnExistingFileIsKeptUnderAShortenedNumberedNameOrNothingIsSaved) {
+    const std::size_t nameMax = static_cast<std::size_t>(::pathconf(dir.path().c_str(), _PC_NAME_MAX));
+    ASSERT_EQ(nameMax, 255u) << "the names below are made for 255 bytes";
+    const struct {
+        const char* what;
+        std::string name;    // the base name: a video's name without its extension
+        std::string shorter; // what stays of it in the numbered copy
+    } cases[] = {
+        {"251 letters", std::string(251, 'a'), std::string(247, 'a')},
+        // The cut would split "ż" (2 bytes): it goes before the whole letter.
+        {"a letter at the cut", std::string(246, 'a') + "\xC5\xBC" + "bbb", std::string(246, 'a')},
+    };
+    for (bool original : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (original ? ", unconverted" : ""));
+            TNapisy napisy(25);
+            Wczytaj(napisy, "[10][20]nowe\r\n");
+            napisy.SetTypNapisowNew(tnMPL2);
+            const std::string base = (dir / c.name).string();
+            WriteFile(base + ".txt", "napisy użytkownika");
+            original ? napisy.SaveToFileOrginal(base) : napisy.SaveToFile(base, false);
+            const fs::path copy = dir / (c.shorter + " (2).txt");
+            EXPECT_LE(copy.filename().string().size(), nameMax);
+            EXPECT_EQ(ReadFile(copy), "napisy użytkownika");
+            EXPECT_NE(ReadFile(base + ".txt").find("nowe"), std::string::npos);
+            fs::remove(copy);
+        }
+    }
+
+    // No numbered name fits at all (the extension leaves no room for one): nothing is saved and the
+    // error says why.
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[10][20]nowe\r\n");
+    napisy.SetTypNapisowNew(tnMPL2);
+    napisy.FileExtMPL2 = std::string(250, 'e');
+    const fs::path folder = dir / "ciasno";
+    fs::create_directory(folder);
+    const std::string base = (folder / "F").string();
+    WriteFile(base + "." + napisy.FileExtMPL2, "napisy użytkownika");
+    for (bool original : {false, true}) {
+        SCOPED_TRACE(original ? "unconverted" : "converted");
+        try {
+            original ? napisy.SaveToFileOrginal(base) : napisy.SaveToFile(base, false);
+            ADD_FAILURE() << "saved";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("za długa"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadFile(base + "." + napisy.FileExtMPL2), "napisy użytkownika");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1); // no copy, no temporary file
 }
 
 TEST_F(NapisyTest, SavingTheLoadedTextUnconverted) {

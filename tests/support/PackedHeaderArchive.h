@@ -21,17 +21,28 @@ inline std::string Number7z(std::uint64_t value) {
     }
 }
 
-// A small 7z archive whose header is "packed": a few bytes stored (method Copy) that the archive
+// A coder of a folder as the header writes it: flags (the id's length, 0x20 when properties follow),
+// id, properties. Copy needs nothing; PPMd's properties are its order and its model's size.
+inline const std::string kCopyCoder("\x01\x00", 2);
+inline std::string PpmdCoder(std::uint32_t modelBytes) {
+    std::string coder("\x23\x03\x04\x01\x05\x06", 6);
+    for (int i = 0; i < 4; ++i)
+        coder.push_back(static_cast<char>(modelBytes >> (8 * i)));
+    return coder;
+}
+
+// A small 7z archive whose header is "packed": a few bytes (stored by `coder`) that the archive
 // declares to unpack to `declaredSize` bytes. Whoever trusts the declaration allocates that much
-// while merely opening the archive.
-inline std::string ArchiveWithPackedHeader(std::uint64_t declaredSize) {
+// while merely opening the archive, as does a coder trusted with the memory it asks for.
+inline std::string ArchiveWithPackedHeader(std::uint64_t declaredSize,
+                                           const std::string& coder = kCopyCoder) {
     const std::string packed(64, '\x01');
     std::string header;
     header += '\x17';                                              // encoded header
     header += '\x06' + Number7z(0) + Number7z(1);                  // pack info: at 0, one stream
     header += '\x09' + Number7z(packed.size()) + '\x00';           // its size; end
     header += std::string("\x07\x0B", 2) + Number7z(1) + '\x00';   // unpack info: one folder, inline
-    header += std::string("\x01\x01\x00", 3);                      // one coder, id 1 byte: Copy
+    header += '\x01' + coder;                                      // one coder
     header += '\x0C' + Number7z(declaredSize) + std::string(2, 0); // its unpacked size; ends
     auto crc = [](const std::string& bytes) {
         return static_cast<std::uint32_t>(

@@ -3,6 +3,7 @@
 #include "app/forms/Opcjefrm.h"
 #include "platform/Launcher.h"
 #include "platform/forms/LinkLabel.h"
+#include "platform/forms/PlainText.h"
 #include "ui/SkinFolder.h"
 
 #include <QGridLayout>
@@ -24,12 +25,13 @@ QWidget* TOpcjefrm::StronaSkorki() {
     ListBox1 = new QListWidget(page);
     ListBox1->setFixedWidth(150);
     connect(ListBox1, &QListWidget::itemClicked, this, &TOpcjefrm::ListBox1Click);
-    SkinNazwaLabel = new QLabel(page);
-    SkinAutorLabel = new QLabel(page);
+    // The skin's details are its author's words: shown as they stand.
+    SkinNazwaLabel = PlainLabel(page);
+    SkinAutorLabel = PlainLabel(page);
     SkinEmailLabel = new TLinkLabel({}, page);
     SkinwwwLabel = new QLabel(QStringLiteral("www:"), page);
     SkinLinkLabel = new TLinkLabel({}, page);
-    SkinKomunikatorLabel = new QLabel(page);
+    SkinKomunikatorLabel = PlainLabel(page);
     SkinPreviewImage = new TLinkLabel({}, page);
     SkinPreviewImage->setToolTip(QStringLiteral("Kliknij, aby zobaczyć drugi podgląd"));
     SkinPreviewImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -91,8 +91,9 @@ void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeo
     // click on its body.
     const QStringList actions =
         onMessageClick_ ? QStringList{QStringLiteral("default"), QStringLiteral("Otwórz")} : QStringList();
-    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << title << text << actions
-           << QVariantMap() << timeoutMs;
+    // The body may hold markup for the notification service: a file name in it must not.
+    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << title << text.toHtmlEscaped()
+           << actions << QVariantMap() << timeoutMs;
     if (!onMessageClick_) {
         QDBusConnection::sessionBus().asyncCall(notify);
         return;

@@ -90,13 +90,27 @@ struct TForm1::TDownload {
     bool posted = false;
 };
 
+namespace {
+
+// The texts quote file names and addresses from the server: plain text, never markup.
+QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton initial) {
+    QMessageBox box(icon, QStringLiteral("Wybór gry"), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(initial);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
 bool TDesktop::Ask(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QStringLiteral("Wybór gry"), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return ShowBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TDesktop::ShowError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QStringLiteral("Wybór gry"), text);
+    ShowBox(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool TDesktop::Open(const fs::path& file) {
@@ -134,6 +148,7 @@ TForm1::TForm1(TPlaces places, TDesktop& desktop, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 327, 558, 25);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setTextFormat(Qt::PlainText); // the status quotes the server's errors
 
     Button2 = new QPushButton(QStringLiteral("Anuluj pobieranie"), this);
     Button2->setObjectName(QStringLiteral("Button2"));

@@ -30,6 +30,7 @@ TMessageAnswer ShowMessage(TMessageKind kind, const std::string& text, TMessageB
     QMessageBox box(kIcons[static_cast<int>(kind)], QStringLiteral("Subvane"), shown,
                     kButtons[static_cast<int>(buttons)], parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setTextFormat(Qt::PlainText); // the texts quote file names and the service: never markup
     switch (box.exec()) {
     case QMessageBox::Yes:
         return TMessageAnswer::Yes;

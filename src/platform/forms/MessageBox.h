@@ -11,7 +11,7 @@ enum class TMessageButtons { Ok, YesNo, YesNoCancel, OkCancel };
 enum class TMessageAnswer { Ok, Yes, No, Cancel };
 
 // A modal message box titled "Subvane", kept in front of other windows (messages caused by background
-// work must not hide behind them).
+// work must not hide behind them). The text is plain text, whatever it quotes.
 TMessageAnswer ShowMessage(TMessageKind kind, const std::string& text, TMessageButtons buttons,
                            QWidget* parent = nullptr);
 

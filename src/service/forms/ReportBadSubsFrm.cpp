@@ -3,6 +3,7 @@
 #include "platform/ImageResources.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/PlainText.h"
 #include "platform/forms/WindowLook.h"
 #include "service/RaportZlychNapisow.h"
 #include "service/forms/ServiceRequest.h"
@@ -33,12 +34,6 @@ void Pomaluj(QLabel* label, const QColor& color) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
-}
-
-QLabel* PlainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 template <std::size_t N> QComboBox* ChoiceList(const std::array<const char*, N>& choices, QWidget* parent) {

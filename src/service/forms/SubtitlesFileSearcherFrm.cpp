@@ -1,6 +1,7 @@
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/PlainText.h"
 #include "service/forms/ChangeAutorFrm.h"
 #include "settings/Settings.h"
 
@@ -119,7 +120,7 @@ public:
         if (role == Qt::DisplayRole)
             return teksty[static_cast<std::size_t>(index.column())];
         if (role == Qt::ToolTipRole && index.column() == kKolumnaStatus)
-            return teksty[kKolumnaStatus];
+            return PlainHint(teksty[kKolumnaStatus]); // the service's words, as they stand
         if (role == Qt::DecorationRole && index.column() == 0)
             return Wynik(index.row()).CanUpload ? wybrany_ : pominiety_;
         return {};

@@ -1,5 +1,6 @@
 // The rendering of one result: every step in order, each later one overriding the earlier ones.
 #include "platform/forms/Pixmap.h"
+#include "platform/forms/PlainText.h"
 #include "ui/BaloonActions.h"
 #include "ui/BaloonLayout.h"
 #include "ui/SkinKeys.h"
@@ -88,7 +89,7 @@ void TBaloonFrm::Render(TWynikPoszukiwan& r) {
     IloscPlikowLabel->setText(QStringLiteral("%1/%2").arg(aktualna_zakladka_).arg(count));
     const QString nazwa = Q(prefix + video.stem().string());
     NazwaPlikuLabel->setText(nazwa);
-    NazwaPlikuLabel->setToolTip(Q(video.filename().string()));
+    NazwaPlikuLabel->setToolTip(PlainHint(Q(video.filename().string())));
 
     // 4: flag
     std::string lang = r.Lang;

@@ -1,5 +1,6 @@
 #include "ui/forms/Row_result_frame.h"
 
+#include "platform/forms/PlainText.h"
 #include "ui/forms/WyszukiwarkaObrazki.h"
 
 #include <QHelpEvent>
@@ -67,7 +68,7 @@ void TRow_result_frame::Rozmiesc() {
     tytulRect_ = QRect(tytulX, kLinia1, bold.horizontalAdvance(tytulWidoczny_), bold.height());
     gwiazdkiRect_ =
         QRect(QPoint(tytulRect_.right() + 1 + 5, kLinia1 + (bold.height() - 19) / 2), GwiazdkiPuste().size());
-    setToolTip(tytulWidoczny_ == tytul_ ? QString() : tytul_);
+    setToolTip(tytulWidoczny_ == tytul_ ? QString() : PlainHint(tytul_));
 
     ikony_.clear();
     const int x = kLinkiX + QFontMetrics(font()).horizontalAdvance(QStringLiteral("Więcej o filmie:")) + 6;

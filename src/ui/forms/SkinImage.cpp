@@ -1,5 +1,7 @@
 #include "ui/forms/SkinImage.h"
 
+#include "platform/forms/PlainText.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,7 +26,7 @@ void TSkinImage::SetPicture(const QPixmap& picture) {
 }
 
 void TSkinImage::SetHint(const std::string& hint) {
-    setToolTip(QString::fromStdString(hint));
+    setToolTip(PlainHint(QString::fromStdString(hint))); // file names and titles among them
 }
 
 void TSkinImage::paintEvent(QPaintEvent*) {

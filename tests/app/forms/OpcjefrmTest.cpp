@@ -6,6 +6,7 @@
 #include "service/Konto.h"
 #include "service/forms/FormsTestSupport.h"
 #include "support/FakeDesktop.h"
+#include "support/PlainText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -196,6 +197,21 @@ TEST_F(OpcjefrmTest, SkinDetailsHideAMissingLinkAndThePreviewSwitchesBetweenItsT
     EXPECT_FALSE(window.SkinwwwLabel->isHidden());
     emit window.SkinLinkLabel->clicked();
     EXPECT_TRUE(desktop.urls.empty());
+}
+
+TEST_F(OpcjefrmTest, ASkinsDetailsAreShownAsTheyStand) {
+    test::TFakeDesktop fake;
+    fake.Export();
+    const std::string markup = test::kMarkup.toStdString();
+    test::TFakeDesktop::Write(fake.userData / "subvane/skins/aaa/skin_settings.ini",
+                              "[informacje]\nnazwa=" + markup + "\nwersja=" + markup + "\nautor=" + markup +
+                                  "\nkontakt=" + markup + "\nkomunikator=" + markup + "\nwww=" + markup +
+                                  "\n");
+    TOpcjefrm window(desktop);
+    window.ListBox1->setCurrentRow(0);
+    window.ListBox1Click();
+    // Name and version, author, e-mail, messenger, web link.
+    EXPECT_EQ(test::PlainShowings(window, test::kMarkup), 5);
 }
 
 } // namespace

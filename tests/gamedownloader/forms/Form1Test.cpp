@@ -5,6 +5,7 @@
 #include "gamedownloader/Sha256.h"
 #include "gamedownloader/StatusTexts.h"
 #include "support/DevServerProcess.h"
+#include "support/PlainText.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -256,6 +257,22 @@ TEST_F(Form1Test, WithoutAWritableProgramFolderTheInstallerGoesToTheDownloadFold
     Click(*window, "Image2");
     ASSERT_TRUE(Ended(ended));
     EXPECT_EQ(FileNames(places.downloadFolder), std::set<std::string>{kGame2.FileName});
+}
+
+TEST_F(Form1Test, MessagesAndTheStatusShowTheServersTextAsItStands) {
+    // File names and addresses from the server are quoted in both boxes and in the status line.
+    TDesktop real;
+    const test::TShownBox error = test::ShownBox([&] { real.ShowError(nullptr, test::kMarkup); });
+    ASSERT_TRUE(error.shown);
+    EXPECT_EQ(error.format, Qt::PlainText);
+    EXPECT_EQ(error.text, test::kMarkup);
+    bool yes = true;
+    const test::TShownBox question = test::ShownBox([&] { yes = real.Ask(nullptr, test::kMarkup); });
+    ASSERT_TRUE(question.shown);
+    EXPECT_EQ(question.format, Qt::PlainText);
+    EXPECT_FALSE(yes); // closed without a yes
+    WriteSettings("http://127.0.0.1:1");
+    EXPECT_EQ(Control<QLabel>(*Window(), "Label1")->textFormat(), Qt::PlainText);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/forms/MessageBox.h"
 #include "service/ServicePicture.h"
 #include "settings/Settings.h"
+#include "support/PlainText.h"
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 #include "ui/BaloonLayout.h"
@@ -102,8 +103,8 @@ TEST_F(BaloonFrmTest, FoundResultShowsTheComparisonAndNotTheSearch) {
     EXPECT_TRUE(b.isVisible());
     EXPECT_EQ(b.size(), QSize(480, 240)); // the skin's size
     EXPECT_EQ(b.NazwaPlikuLabel->text(), QStringLiteral("Film & syn"));
-    EXPECT_EQ(b.NazwaPlikuLabel->toolTip(), QStringLiteral("Film & syn.avi"));
-    EXPECT_EQ(b.FlagaImage->toolTip(), QStringLiteral("Wyszukiwanie w języku polskim"));
+    EXPECT_EQ(test::HintText(*b.NazwaPlikuLabel), QStringLiteral("Film & syn.avi"));
+    EXPECT_EQ(test::HintText(*b.FlagaImage), QStringLiteral("Wyszukiwanie w języku polskim"));
     EXPECT_TRUE(Shows(b.FlagaImage, skorka::flag_pl));
     EXPECT_EQ(b.TlumaczLabel->text(), QStringLiteral("Kasia Nowak"));
     EXPECT_EQ(b.FormatNLabel->text(), QStringLiteral("MicroDVD"));
@@ -123,9 +124,10 @@ TEST_F(BaloonFrmTest, FoundResultShowsTheComparisonAndNotTheSearch) {
     // the rating: 20 / 3 = 6.67 on the skin's bar, left to right
     const int ratingWidth = b.Skorka()[skorka::ocena_filmu_width];
     EXPECT_EQ(b.RatingFullImage->width(), static_cast<int>(std::lround(6.67 / 10 * ratingWidth)));
-    EXPECT_NE(b.RatingEmptyImage->toolTip().indexOf(QStringLiteral(" z 10 (3 głosów) - kliknij aby ocenić.")),
-              -1);
-    EXPECT_EQ(b.OkladkaImage->toolTip(), QStringLiteral("Przykładowy film"));
+    EXPECT_NE(
+        test::HintText(*b.RatingEmptyImage).indexOf(QStringLiteral(" z 10 (3 głosów) - kliknij aby ocenić.")),
+        -1);
+    EXPECT_EQ(test::HintText(*b.OkladkaImage), QStringLiteral("Przykładowy film"));
     // vulgarity bar
     const int wulgarnosc = w->napisy->wulgarnosc();
     EXPECT_EQ(b.PasekPelnyImage->width(), SzerokoscWulgarnosci(wulgarnosc, b.PasekPustyImage->width()));
@@ -164,7 +166,7 @@ TEST_F(BaloonFrmTest, NotFoundResultOffersSearchAndNotification) {
         EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
     EXPECT_TRUE(b.WyszukiwanieImage->isVisible());
     EXPECT_TRUE(b.PowiadomienieImage->isVisible());
-    EXPECT_EQ(b.FlagaImage->toolTip(), QStringLiteral("Wyszukiwanie w języku angielskim"));
+    EXPECT_EQ(test::HintText(*b.FlagaImage), QStringLiteral("Wyszukiwanie w języku angielskim"));
     EXPECT_TRUE(Shows(b.FlagaImage, skorka::flag_eng2));
     EXPECT_TRUE(Shows(b.Image1, kSkin2Bitmap));
     EXPECT_TRUE(Shows(b.OkladkaImage, skorka::cover_set)); // no movie yet: the invitation to assign one
@@ -451,6 +453,18 @@ TEST_F(BaloonFrmTest, HelpMenuOpensTheAdvicePages) {
     EXPECT_EQ(desktop.urls,
               (std::vector<std::string>{"https://www.subvane.example/porady/?advice=4&username=",
                                         "https://www.subvane.example/porady/?advice=7&username="}));
+}
+
+TEST_F(BaloonFrmTest, FileNamesTitlesAndAuthorsAreShownAsTheyStand) {
+    auto w = Wynik(true, test::kMarkupName.toStdString() + ".avi");
+    Film(*w);
+    w->film->film_tytul = test::kMarkup.toStdString();
+    w->napisy->SetAutor(test::kMarkup.toStdString());
+    baloon->DodajWynik(w, nullptr);
+    // The file name: its label, its hint and the two report pictures' hints; the title is the cover's
+    // hint, the author a label.
+    EXPECT_EQ(test::PlainShowings(*baloon, test::kMarkupName), 4);
+    EXPECT_EQ(test::PlainShowings(*baloon, test::kMarkup), 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 #include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
+#include "support/PlainText.h"
 #include "support/TempDir.h"
 #include "ui/FakeHttp.h"
 #include "ui/forms/Row_result_frame.h"
@@ -216,6 +217,19 @@ TEST_F(WyszukiwarkaFrmTest, TheHiddenLogShowsOnADoubleClickAndTheHeaderLinkAddsA
     emit window.Label8->linkActivated(QStringLiteral("#"));
     EXPECT_EQ(desktop.urls,
               std::vector<std::string>{"http://127.0.0.1:8731/index.php?dz=24&film=Kot%20%26%20pies.avi"});
+    window.hide();
+}
+
+TEST_F(WyszukiwarkaFrmTest, ATitleTooLongForItsRowIsItsHintAsItStands) {
+    window.show();
+    QString escaped = test::kMarkup;
+    escaped.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    Szukaj(QStringLiteral("dlugi"), "<result><status>success</status>" +
+                                        Film("m1", "<titles><polish>" + escaped.toStdString() +
+                                                       std::string(300, 'x') + "</polish></titles>") +
+                                        "</result>");
+    ASSERT_EQ(window.Wiersze().size(), 1u);
+    EXPECT_EQ(test::PlainShowings(*window.Wiersze()[0], test::kMarkup), 1);
     window.hide();
 }
 
