@@ -1,7 +1,7 @@
 #include "app/Kolejka.h"
 
 #include "settings/Settings.h"
-#include "subtitles/VideoExtensions.h"
+#include "subtitles/SubtitlesBeside.h"
 
 #include <filesystem>
 
