@@ -2,6 +2,7 @@
 // the check the desktop program shows in its window, for a terminal.
 #include "app/CheckRegistry.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 
 #include <iostream>
 
@@ -12,8 +13,13 @@ int Integration(const Args& args) {
         throw UsageError{"nieznany argument \"" + args.front() + "\""};
     std::vector<TListRow> rows;
     bool ok = IsMenuOK(rows, TXdgDirs::FromEnvironment());
-    for (const auto& row : rows)
-        std::cout << row.Ext << '\t' << row.status << '\t' << row.association << '\n';
+    for (const auto& row : rows) {
+        if (JsonOutput())
+            PrintRecord(std::cout,
+                        {{"extension", row.Ext}, {"status", row.status}, {"program", row.association}});
+        else
+            std::cout << row.Ext << '\t' << row.status << '\t' << row.association << '\n';
+    }
     return ok ? 0 : 1;
 }
 
