@@ -23,6 +23,11 @@ constexpr Command kCommands[] = {
      "gdy "
      "nie wszystkie, 2 przy błędach",
      Get},
+    {"watch", "watch [DIR...] [--lang pl|eng] [--json]",
+     "obserwuje katalogi (bez DIR: ustawienia obserwowane/katalogN) i pobiera napisy do każdego nowego "
+     "filmu, "
+     "ponawia też kolejkę; działa do SIGINT lub SIGTERM; 1 gdy katalogi obserwuje już inny proces",
+     Watch},
     {"hash", "hash FILE... [--json]", "sumy kontrolne pliku filmowego: identyfikator serwisu i drugi hash",
      Hash},
     {"info", "info FILE [--json]", "parametry techniczne pliku filmowego", Info},

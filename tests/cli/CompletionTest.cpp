@@ -89,6 +89,8 @@ TEST(Completion, CommandsOptionsValuesAndFiles) {
         {"subvane update-check ", {}},
         {"subvane upload ", {"folder"}},
         {"subvane upload folder --", {"--help", "--json", "--yes"}},
+        {"subvane watch ", {"folder"}},
+        {"subvane watch folder --lang ", {"eng", "pl"}},
         {"subvane get --lang-", {"--lang-names"}},
         {"subvane correct a.srt ", files},
         {"subvane correct --comment ", {}},
