@@ -25,8 +25,7 @@ constexpr Command kCommands[] = {
      Get},
     {"watch", "watch [DIR...] [--lang pl|eng] [--json]",
      "obserwuje katalogi (bez DIR: ustawienia obserwowane/katalogN) i pobiera napisy do każdego nowego "
-     "filmu, "
-     "ponawia też kolejkę; działa do SIGINT lub SIGTERM; 1 gdy katalogi obserwuje już inny proces",
+     "filmu, ponawia też kolejkę; działa do SIGINT lub SIGTERM; 1 gdy katalogi obserwuje już inny proces",
      Watch},
     {"hash", "hash FILE... [--json]", "sumy kontrolne pliku filmowego: identyfikator serwisu i drugi hash",
      Hash},

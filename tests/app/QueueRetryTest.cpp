@@ -7,6 +7,7 @@
 #include "platform/MainThread.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/QuietDownloadUi.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
@@ -126,26 +127,6 @@ TEST_F(QueueRetryTest, TheQueueKeepsItsRecordsBesideItsEntries) {
     EXPECT_TRUE(KolejkaInifile().ReadSection(kRetrySection).empty());
 }
 
-struct TQuietUi : TPobieranieUi {
-    std::vector<std::string> saved;
-    void Ostrzezenie(const std::string&) override {}
-    bool Pytanie(const std::string&) override { return false; }
-    std::string MiejsceZapisu(const std::string&) override { return {}; }
-    void WyszukajFilmyWKatalogu(const std::string&, int) override {}
-    void DodajWynik(std::shared_ptr<TWynikPoszukiwan>, std::shared_ptr<TsvBanner>) override {}
-    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo>) override {}
-    void PokazWiadomosc(const std::string&) override {}
-    void OtworzStrone(const std::string&) override {}
-    void AnimacjaPobierania(bool) override {}
-    void PodpowiedzIkony(const std::string&) override {}
-    void BaloonFrmSend2Top() override {}
-    void WlaczNaWierzchTimer() override {}
-    void Zakonczono(const TPobierzNapisyTask&, const std::string& savedPath) override {
-        saved.push_back(savedPath);
-    }
-    void Blad(const std::string&) override {}
-};
-
 TEST_F(QueueRetryTest, ARetryThatFindsSubtitlesTakesTheVideoOffTheQueue) {
     test::TDevServerProcess server;
     SetSetting(ustawienia::adres_api, server.Url(""));
@@ -159,7 +140,7 @@ TEST_F(QueueRetryTest, ARetryThatFindsSubtitlesTakesTheVideoOffTheQueue) {
     const std::string missedHash = "0123456789abcdef0123456789abcdef";
     Queue(missedHash, missed, 1h, 1);
 
-    TQuietUi ui;
+    test::TQuietDownloadUi ui;
     TPobieranieNapisow flow(ui);
     TQueueRetry retry(KolejkaInifile(), [&](const std::string& path, int lang) {
         flow.PobierzNapisy(path, lang, {NotifyByTrayBalloon, 0}, DlFromFile);
