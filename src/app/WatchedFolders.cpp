@@ -8,7 +8,10 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace subvane {
@@ -37,7 +40,13 @@ std::string Resolved(const std::string& folder) {
 
 TWatchedFolders::TWatchedFolders(const std::vector<TObserwowanyKatalog>& folders, TEvents events,
                                  TOptions options)
-    : events_(std::move(events)), options_(std::move(options)), settle_(options_.settle) {
+    : events_(std::move(events)), options_(std::move(options)),
+      news_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd"),
+      ready_(::epoll_create1(EPOLL_CLOEXEC), "epoll"), settle_(options_.settle) {
+    for (const int fd : {watch_.Fd(), news_.get()}) {
+        epoll_event readable{EPOLLIN, {.fd = fd}};
+        ::epoll_ctl(ready_.get(), EPOLL_CTL_ADD, fd, &readable);
+    }
     if (!events_.OnVideo)
         events_.OnVideo = [](const std::string&, int) {};
     if (!events_.OnMessage)
@@ -60,6 +69,8 @@ TWatchedFolders::TClock::time_point TWatchedFolders::NextDeadline() const {
 
 void TWatchedFolders::Process() {
     const auto now = options_.clock();
+    std::uint64_t news;
+    (void)!::read(news_.get(), &news, sizeof news);
     for (auto& event : watch_.ReadEvents()) {
         switch (event.kind) {
         case TFolderWatch::TEvent::FileWritten:
@@ -197,6 +208,8 @@ void TWatchedFolders::Listed(const std::vector<std::string>& files) {
     for (const auto& file : files)
         if (!queued.contains(file))
             settle_.Add(file, now);
+    const std::uint64_t one = 1; // the owner learns of the new deadlines through Fd()
+    (void)!::write(news_.get(), &one, sizeof one);
 }
 
 const TWatchedFolders::TRoot* TWatchedFolders::RootOf(const std::string& path) const {

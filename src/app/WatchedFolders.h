@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSettle.h"
 #include "platform/FolderWatch.h"
 #include "platform/ScanThread.h"
@@ -25,8 +26,8 @@ namespace subvane {
 // reached, the tree is listed every `rescan` instead; a folder that is missing (a drive not mounted)
 // is looked for as often, and watched again when it is back.
 //
-// Runs on the main thread: the owner calls Process when Fd() is readable, when NextDeadline() has
-// come and after draining MainThread (the walks hand their findings over through it).
+// Runs on the main thread: the owner calls Process when Fd() is readable and when NextDeadline() has
+// come. The walks hand their findings over through MainThread, and Fd() tells when they arrived.
 class TWatchedFolders {
 public:
     using TClock = std::chrono::steady_clock;
@@ -49,7 +50,8 @@ public:
     TWatchedFolders(const TWatchedFolders&) = delete;
     TWatchedFolders& operator=(const TWatchedFolders&) = delete;
 
-    int Fd() const { return watch_.Fd(); }
+    // Readable when there is news for Process: kernel events, or what a walk found.
+    int Fd() const { return ready_.get(); }
     // Takes the events that wait, hands over the videos that became complete, starts the walks due.
     void Process();
     // When Process must run next at the latest.
@@ -89,6 +91,8 @@ private:
     TOptions options_;
     std::vector<TRoot> roots_;
     TFolderWatch watch_;
+    TFileDescriptor news_;  // written when a walk's findings arrive: they bring deadlines of their own
+    TFileDescriptor ready_; // an epoll set of the watch and the news
     TFileSettle settle_;
     std::deque<TWalk> walks_;
     std::atomic<bool> stopWalks_{false};

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Printable.h"
 #include "cli/TerminalUi.h"
+#include "platform/FileDescriptor.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
@@ -26,32 +27,15 @@
 namespace subvane::cli {
 namespace {
 
-// A descriptor closed with its owner.
-class TFd {
-public:
-    explicit TFd(int fd) : fd_(fd) {
-        if (fd_ < 0)
-            throw std::runtime_error(std::string("nie można przygotować pętli zdarzeń: ") +
-                                     std::strerror(errno));
-    }
-    ~TFd() { ::close(fd_); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // SIGINT and SIGTERM arrive as a readable descriptor. They are blocked before any thread starts
 // here, so that every thread of the command inherits the block and none of them is ended by them.
-TFd SignalsAsDescriptor() {
+TFileDescriptor SignalsAsDescriptor() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    return TFd(::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK));
+    return {::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK), "signalfd"};
 }
 
 // Work handed to the main thread makes the descriptor readable.
@@ -71,7 +55,7 @@ public:
     }
 
 private:
-    TFd fd_{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    TFileDescriptor fd_{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd"};
 };
 
 int MillisecondsUntil(TWatchService::TClock::time_point deadline) {
@@ -121,7 +105,7 @@ int Watch(const Args& args) {
         throw std::runtime_error("Nie można załadować biblioteki libmediainfo.so.0 (pakiet libmediainfo0v5); "
                                  "bez niej nie da się odczytać pliku filmowego.");
 
-    const TFd signals = SignalsAsDescriptor();
+    const TFileDescriptor signals = SignalsAsDescriptor();
     const TMainThreadWake wake;
     TTerminalUi ui({}, false);
     const tSubNotifyMode notify{NotifyByTrayBalloon, 0};

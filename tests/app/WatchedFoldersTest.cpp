@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -186,6 +187,25 @@ TEST_F(WatchedFoldersTest, WhatTheFoldersHoldIsListedExceptWhatTheQueueWaitsFor)
     EXPECT_EQ(SeenVideos(), (std::vector<std::string>{"x.avi", "y.avi"}));
     for (const auto& s : seen)
         EXPECT_EQ(s.lang, s.video.ends_with("y.avi") ? 1 : 0) << s.video;
+}
+
+// An owner that sleeps on Fd() and NextDeadline() (a window's socket notifier and timer) hears of a
+// listing's findings, which reach the main thread without any call of Process.
+TEST_F(WatchedFoldersTest, ItsDescriptorTellsWhenAListingBringsVideos) {
+    test::WriteFile(fs::path(Root()) / "stary.avi", "1");
+    auto watched = Watch({{Root(), 0}});
+    watched->Process();
+    EXPECT_GT(watched->NextDeadline(), TClock::now() + 1min); // nothing waits to settle yet
+    const auto readable = [&] {
+        pollfd fd{watched->Fd(), POLLIN, 0};
+        return ::poll(&fd, 1, 0) == 1;
+    };
+    ASSERT_TRUE(test::PumpUntil(
+        readable, [] { MainThread::CheckSynchronize(5); }, 20s));
+    watched->Process();
+    EXPECT_FALSE(readable());
+    EXPECT_LE(watched->NextDeadline(), TClock::now() + kSettle);
+    ASSERT_TRUE(PumpUntil(*watched, [&] { return !seen.empty(); }));
 }
 
 TEST_F(WatchedFoldersTest, AFolderThatIsNotThereIsWatchedOnceItIsBack) {
