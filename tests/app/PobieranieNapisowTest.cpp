@@ -10,6 +10,7 @@
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,12 @@ TEST_F(PobieranieNapisowTest, EqualRequestsEachGetTheirOutcome) {
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
     EXPECT_EQ(flow.uruchomionych_watkow(), 5);
+    // What a watcher asks before it hands a video over again.
+    EXPECT_TRUE(test::WaitUntil([&] { return flow.Pobierane(video, 0); }));
+    EXPECT_FALSE(flow.Pobierane(video, 1));
     RunUntilDone(flow);
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return !flow.Pobierane(video, 0); })); // the pool lets it go after its outcome
     EXPECT_EQ(ui.finished, 5);
     EXPECT_EQ(
         std::count_if(ui.results.begin(), ui.results.end(), [](const auto& r) { return r->pobrano_napisy; }),
