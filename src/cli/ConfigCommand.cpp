@@ -42,26 +42,13 @@ std::string Text(bool value) {
     return value ? "1" : "0";
 }
 
-TRecord Json(const std::string& value) {
-    return value;
-}
-TRecord Json(const char* value) {
-    return value;
-}
-TRecord Json(int value) {
-    return value;
-}
-TRecord Json(bool value) {
-    return value;
-}
-
 // A key's value or default as the terminal shows it and as JSON has it (a number, a Boolean, a text).
 struct TShown {
     std::string text;
     TRecord json;
 };
 template <typename T> TShown Shown(const T& value) {
-    return {Text(value), Json(value)};
+    return {Text(value), TRecord(value)};
 }
 
 TShown Value(const TAnyKey& key) {
