@@ -82,8 +82,11 @@ TQueueRetry::TClock::time_point TQueueRetry::Process(TClock::time_point now) {
     TSubtitlesBeside beside;
     for (const auto& [hash, path] : ini_.ReadSectionValues(kKolejkaSection)) {
         const auto found = records.find(AsciiLower(hash));
-        std::optional<TRetryRecord> record =
-            found == records.end() ? std::nullopt : ParseRetry(found->second);
+        std::optional<TRetryRecord> record;
+        if (found != records.end()) {
+            record = ParseRetry(found->second);
+            records.erase(found);
+        }
         if (!record) {
             // Queued by a version that keeps no record, or the record was spoilt: the wait starts now.
             record = TRetryRecord{Seconds(now), 0, 0};
@@ -96,10 +99,14 @@ TQueueRetry::TClock::time_point TQueueRetry::Process(TClock::time_point now) {
         }
         if (path.empty() || !RegularFile(path) || beside.Exist(path))
             continue;
-        WriteRetry(ini_, hash, {Seconds(now), record->retries + 1, record->lang});
-        next = std::min(next, NextRetry({Seconds(now), record->retries + 1, record->lang}, schedule_));
+        const TRetryRecord retried{Seconds(now), record->retries + 1, record->lang};
+        WriteRetry(ini_, hash, retried);
+        next = std::min(next, NextRetry(retried, schedule_));
         retry_(path, record->lang);
     }
+    // Records of entries that left the queue some other way (an older version, an edit by hand).
+    for (const auto& [hash, value] : records)
+        ini_.DeleteKey(kRetrySection, hash);
     return next;
 }
 

@@ -39,8 +39,9 @@ std::chrono::system_clock::time_point NextRetry(const TRetryRecord& record,
 // `retry` (its path and language) after its record has moved on, so a retry that does not end
 // (the service silent, the program stopped) is not repeated before the next wait is over. A video
 // that is missing (a drive not mounted) or has subtitles beside it by now keeps its entry and is
-// skipped until it is back or they are gone. Nothing is asked while the setting ponawiaj_kolejke is
-// off. The owner calls Process on its main thread when the time it returned has come (or sooner).
+// skipped until it is back or they are gone. A record whose entry left the queue is dropped. Nothing
+// is asked while the setting ponawiaj_kolejke is off. The owner calls Process on its main thread when the
+// time it returned has come (or sooner).
 class TQueueRetry {
 public:
     using TClock = std::chrono::system_clock;

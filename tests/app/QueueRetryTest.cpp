@@ -100,10 +100,12 @@ TEST_F(QueueRetryTest, EntriesWithoutARecordStartWaitingAndTheSettingSwitchesRet
     KolejkaInifile().WriteString(kKolejkaSection, "old", film); // queued by an older version
     KolejkaInifile().WriteString(kKolejkaSection, "spoilt", film);
     KolejkaInifile().WriteString(kRetrySection, "spoilt", "jutro,1,0");
+    WriteRetry(KolejkaInifile(), "gone", {Seconds(start), 1, 0}); // its entry left the queue
     TQueueRetry retry = Retry({10min});
     EXPECT_TRUE(RetriedAt(retry, start).empty());
     EXPECT_EQ(ReadRetry(KolejkaInifile(), "old"), (TRetryRecord{Seconds(start), 0, 0}));
     EXPECT_EQ(ReadRetry(KolejkaInifile(), "spoilt"), (TRetryRecord{Seconds(start), 0, 0}));
+    EXPECT_EQ(KolejkaInifile().ReadSection(kRetrySection), (std::vector<std::string>{"spoilt", "old"}));
     EXPECT_EQ(next, start + 5min);
 
     SetSetting(ustawienia::ponawiaj_kolejke, false);
