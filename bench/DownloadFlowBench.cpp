@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
+#include "support/QuietDownloadUi.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -16,23 +17,6 @@ namespace {
 
 constexpr int kVideos = 50;
 constexpr int kDelayMs = 50;
-
-struct TQuietUi : TPobieranieUi {
-    void Ostrzezenie(const std::string&) override {}
-    bool Pytanie(const std::string&) override { return false; }
-    std::string MiejsceZapisu(const std::string&) override { return {}; }
-    void WyszukajFilmyWKatalogu(const std::string&, int) override {}
-    void DodajWynik(std::shared_ptr<TWynikPoszukiwan>, std::shared_ptr<TsvBanner>) override {}
-    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo>) override {}
-    void PokazWiadomosc(const std::string&) override {}
-    void OtworzStrone(const std::string&) override {}
-    void AnimacjaPobierania(bool) override {}
-    void PodpowiedzIkony(const std::string&) override {}
-    void BaloonFrmSend2Top() override {}
-    void WlaczNaWierzchTimer() override {}
-    void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
-    void Blad(const std::string&) override {}
-};
 
 void BM_FiftyDownloads(benchmark::State& state) {
     test::TempDir settings, videos;
@@ -54,7 +38,7 @@ void BM_FiftyDownloads(benchmark::State& state) {
         benchmark::DoNotOptimize(MD5OfFileHead(path));
     const double hashingMs = std::chrono::duration<double, std::milli>(Clock::now() - hashStart).count();
 
-    TQuietUi ui;
+    test::TQuietDownloadUi ui;
     TPobieranieNapisow flow(ui);
     double wallMs = 0;
     for (auto _ : state) {

@@ -63,7 +63,10 @@ void TRequestLog::Write(const TLogEntry& entry) {
         }
         line += ']';
     }
-    line += ",\"status\":" + std::to_string(entry.status) + ",\"fault\":" + JsonString(entry.fault) + "}\n";
+    line += ",\"status\":" + std::to_string(entry.status) + ",\"fault\":" + JsonString(entry.fault);
+    if (entry.concurrent > 0)
+        line += ",\"concurrent\":" + std::to_string(entry.concurrent);
+    line += "}\n";
     std::lock_guard lock(mutex_);
     std::string numbered = "{\"n\":" + std::to_string(++count_) + line;
     std::fwrite(numbered.data(), 1, numbered.size(), out_);

@@ -5,6 +5,7 @@
 #include "Reply.h"
 #include "Text.h"
 
+#include <atomic>
 #include <httplib.h>
 #include <iostream>
 
@@ -59,13 +60,15 @@ struct TDevServer::Impl {
     TFaultPlan faults;
     httplib::Server http;
     std::string baseUrl;
+    std::atomic<int> apiInFlight{0};
 
     Impl(const TCatalogue& c, TState& s, TRequestLog& l, const TOptions& o)
         : catalogue(c), state(s), log(l), options(o), faults(o.faults) {}
 
     void Finish(const httplib::Request& request, httplib::Response& response, TReply reply,
-                const TForm* form = nullptr) {
-        log.Write({request.method, request.path, RawQuery(request.target), form, reply.status, reply.fault});
+                const TForm* form = nullptr, int concurrent = 0) {
+        log.Write({request.method, request.path, RawQuery(request.target), form, reply.status, reply.fault,
+                   concurrent});
         faults.Send(std::move(reply), response);
     }
 
@@ -83,19 +86,25 @@ struct TDevServer::Impl {
 
     void Api(const httplib::Request& request, httplib::Response& response,
              const httplib::ContentReader& reader) {
+        // How many clients talk to the API at once, for the log (a delayed answer is still being given).
+        const int concurrent = ++apiInFlight;
+        struct TLeave {
+            std::atomic<int>& count;
+            ~TLeave() { --count; }
+        } leave{apiInFlight};
         TForm form;
         bool wellFormed = ReadForm(request, reader, form);
         if (!wellFormed && response.status == 413)
-            return Finish(request, response, ErrorPage(413, "Zapytanie jest za duże"), &form);
+            return Finish(request, response, ErrorPage(413, "Zapytanie jest za duże"), &form, concurrent);
         if (faults.NextApiRequestFails())
-            return Finish(request, response, faults.FailedAnswer(), &form);
+            return Finish(request, response, faults.FailedAnswer(), &form, concurrent);
         // Like the service's script, which sees no fields in a body that is not a well-formed form, a
         // broken form is answered as a request without a mode; the log shows what could be read.
         TApiContext context{catalogue, state, baseUrl, options.newestVersion};
         Finish(request, response, Guarded([&] {
                    return TReply{200, kXml, ApiAnswer(wellFormed ? form : TForm(), context)};
                }),
-               &form);
+               &form, concurrent);
     }
 
     void Routes() {

@@ -41,4 +41,31 @@ bool UstawionyLogin_i_Haslo() {
     return !Setting(ustawienia::nick).empty() && !Setting(ustawienia::pass).empty();
 }
 
+std::vector<TObserwowanyKatalog> ObserwowaneKatalogi() {
+    const TProfileFile& ini = SettingsInifile();
+    std::vector<TObserwowanyKatalog> katalogi;
+    for (int n = 1;; ++n) {
+        std::string katalog = ini.ReadString(ustawienia::obserwowane, "katalog" + std::to_string(n), "");
+        if (katalog.empty())
+            return katalogi;
+        const int jezyk =
+            ini.ReadInteger(ustawienia::obserwowane, "jezyk" + std::to_string(n), 0) == 1 ? 1 : 0;
+        katalogi.push_back({std::move(katalog), jezyk});
+    }
+}
+
+void ZapiszObserwowaneKatalogi(const std::vector<TObserwowanyKatalog>& katalogi) {
+    TProfileFile& ini = SettingsInifile();
+    int n = 1;
+    for (const auto& k : katalogi) {
+        ini.WriteString(ustawienia::obserwowane, "katalog" + std::to_string(n), k.katalog);
+        ini.WriteInteger(ustawienia::obserwowane, "jezyk" + std::to_string(n), k.jezyk);
+        ++n;
+    }
+    for (; ini.ValueExists(ustawienia::obserwowane, "katalog" + std::to_string(n)); ++n) {
+        ini.DeleteKey(ustawienia::obserwowane, "katalog" + std::to_string(n));
+        ini.DeleteKey(ustawienia::obserwowane, "jezyk" + std::to_string(n));
+    }
+}
+
 } // namespace subvane

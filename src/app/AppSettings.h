@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace subvane {
 
@@ -18,5 +19,17 @@ void SetPoradaOtwarta(int k, bool opened);
 
 // The user is logged in when both the nick and the stored password form are set.
 bool UstawionyLogin_i_Haslo();
+
+// [obserwowane]: a watched folder and the language of its subtitles (0 Polish, 1 English).
+struct TObserwowanyKatalog {
+    std::string katalog;
+    int jezyk = 0;
+    bool operator==(const TObserwowanyKatalog&) const = default;
+};
+// katalog1/jezyk1, katalog2/jezyk2 ... up to the first N without a folder; a language other than 1
+// reads as Polish.
+std::vector<TObserwowanyKatalog> ObserwowaneKatalogi();
+// Replaces the list (the keys of folders beyond it are removed).
+void ZapiszObserwowaneKatalogi(const std::vector<TObserwowanyKatalog>& katalogi);
 
 } // namespace subvane

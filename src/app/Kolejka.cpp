@@ -1,7 +1,8 @@
 #include "app/Kolejka.h"
 
+#include "app/QueueRetry.h"
 #include "settings/Settings.h"
-#include "subtitles/VideoExtensions.h"
+#include "subtitles/SubtitlesBeside.h"
 
 #include <filesystem>
 
@@ -60,13 +61,21 @@ void TKolejka::Outcome(const std::vector<std::string>& lines) {
         searchEnabled_ = true;
 }
 
-void TKolejka::Add(const std::string& hash, const std::string& filePath) {
+void TKolejka::Add(const std::string& hash, const std::string& filePath, int lang,
+                   std::chrono::system_clock::time_point now) {
     ini_.WriteString(kKolejkaSection, hash, filePath);
+    // Every miss starts the wait again; how far the retries got stays.
+    const int retries = ReadRetry(ini_, hash).value_or(TRetryRecord{}).retries;
+    WriteRetry(ini_, hash,
+               {std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), retries,
+                lang == 1 ? 1 : 0});
 }
 
 void TKolejka::Remove(const std::string& hash) {
     if (ini_.ValueExists(kKolejkaSection, hash))
         ini_.DeleteKey(kKolejkaSection, hash);
+    if (ini_.ValueExists(kRetrySection, hash))
+        ini_.DeleteKey(kRetrySection, hash);
 }
 
 void TKolejka::RemoveAt(std::size_t index) {

@@ -2,6 +2,7 @@
 
 #include "platform/ProfileFile.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ public:
     void RemoveWithSubtitlesOnDisk();
     void RemoveAll();
 
-    // What a download writes: a video without subtitles waits under its service hash; one whose
-    // subtitles were saved leaves the queue.
-    void Add(const std::string& hash, const std::string& filePath);
+    // What a download writes: a video without subtitles waits under its service hash, and its retry
+    // record (QueueRetry.h) notes this try at `now` and the language; one whose subtitles were saved
+    // leaves the queue, record and all.
+    void Add(const std::string& hash, const std::string& filePath, int lang,
+             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     void Remove(const std::string& hash);
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
+#include "subtitles/SubtitlesBeside.h"
 #include "subtitles/svNapisy.h"
 
 #include <algorithm>
@@ -52,6 +53,14 @@ std::string BezRozszerzeniaDialogu(std::string path) {
     return path;
 }
 
+// A task's language as the service names it, and back.
+std::string JezykZadania(int lang) {
+    return lang == 1 ? "ENG" : "PL";
+}
+int JezykZadania(const TPobierzNapisyTask& task) {
+    return task.SubtitlesLang == "ENG" ? 1 : 0;
+}
+
 } // namespace
 
 TPobieranieNapisow::TPobieranieNapisow(TPobieranieUi& ui) : ui_(ui) {
@@ -76,6 +85,15 @@ TPobieranieNapisow::~TPobieranieNapisow() {
 void TPobieranieNapisow::AnulujWszystkie() {
     if (TPrimeManager::HasSingleton())
         TPrimeManager::Singleton()->CancelTasksByOwner(this);
+}
+
+bool TPobieranieNapisow::Pobierane(const std::string& filePath, int lang) const {
+    if (!TPrimeManager::HasSingleton())
+        return false;
+    TPobierzNapisyTask task(nullptr);
+    task.FilePath = filePath;
+    task.SubtitlesLang = JezykZadania(lang);
+    return TPrimeManager::Singleton()->TaskExists(task);
 }
 
 void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string& lang,
@@ -129,7 +147,7 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
     (mode == DlFromFile ? task->FilePath : task->Hash) = ss;
     task->DownloadMode = mode;
     task->NotifyMode = notifyMode;
-    task->SubtitlesLang = lang == 1 ? "ENG" : "PL";
+    task->SubtitlesLang = JezykZadania(lang);
     task->UserLogin = Setting(ustawienia::nick);
     task->UserPass = Setting(ustawienia::pass);
     task->okladki_pobieraj = Setting(ustawienia::okladki_pobieraj);
@@ -154,16 +172,19 @@ void TPobieranieNapisow::TasksStatus(float progress) {
 }
 
 std::string TPobieranieNapisow::Cel(const TPobierzNapisyTask& task, bool onCd) {
-    if (task.DownloadMode == DlFromFile && !onCd)
-        return fs::path(task.FilePath).replace_extension().string();
     if (task.DownloadMode == DlFromHash)
         return BezRozszerzeniaDialogu(ui_.MiejsceZapisu("napisy"));
+    // The video's name, with the language's code when media players should see it ("film.pl").
+    std::string name = fs::path(task.FilePath).stem().string();
+    if (nazwaZJezykiem_.value_or(Setting(ustawienia::nazwa_z_jezykiem)))
+        name.append(".").append(SubtitleLanguageCode(JezykZadania(task)));
+    if (!onCd)
+        return (fs::path(task.FilePath).parent_path() / name).string();
     const std::string folder = Setting(ustawienia::domyslny_katalog);
     std::error_code ec;
     if (Setting(ustawienia::domyslny_katalog_on) && !folder.empty() && fs::is_directory(folder, ec))
-        return (fs::path(folder) / fs::path(task.FilePath).stem()).string();
-    return BezRozszerzeniaDialogu(
-        ui_.MiejsceZapisu(fs::path(task.FilePath).replace_extension(".txt").filename().string()));
+        return (fs::path(folder) / name).string();
+    return BezRozszerzeniaDialogu(ui_.MiejsceZapisu(name + ".txt"));
 }
 
 // Writes the subtitles to `target`, asking for another place while that fails. The path written, or
@@ -240,7 +261,7 @@ void TPobieranieNapisow::ZapiszKolejke(const TPobierzNapisyTask& task, bool add)
     TKolejka kolejka(KolejkaInifile());
     try {
         if (add)
-            kolejka.Add(task.PlikVideo->HashSubvane(), task.FilePath);
+            kolejka.Add(task.PlikVideo->HashSubvane(), task.FilePath, JezykZadania(task));
         else
             kolejka.Remove(task.PlikVideo->HashSubvane());
     } catch (const std::exception& e) {

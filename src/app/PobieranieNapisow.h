@@ -71,9 +71,15 @@ public:
 
     // Cancels this flow's downloads (the program is ending).
     void AnulujWszystkie();
+    // Whether a download of the video (full path) in the language (0 Polish, 1 English) waits in the
+    // pool or runs: a video reported twice in a moment is then asked for once.
+    bool Pobierane(const std::string& filePath, int lang) const;
 
     // The window whose handle goes with the outcomes sent to other windows (0: none).
     void SetUchwytOkna(TWindowHandle handle) { FUchwytOkna = handle; }
+    // Names with the language's code ("film.pl.srt") for this flow's downloads, whatever the setting
+    // nazwa_z_jezykiem says.
+    void UstawNazwyZJezykiem(bool on) { nazwaZJezykiem_ = on; }
 
     int uruchomionych_watkow() const { return FUruchomionychWatkow; }
     bool PoolIdle() const { return FPoolIdle; }
@@ -93,6 +99,7 @@ private:
 
     TPobieranieUi& ui_;
     TWindowHandle FUchwytOkna = 0;
+    std::optional<bool> nazwaZJezykiem_;
     int FUruchomionychWatkow = 0;
     bool FPoolIdle = true;
     std::vector<std::string> FOtworzoneOpisy;

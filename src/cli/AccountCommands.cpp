@@ -2,6 +2,7 @@
 // the desktop program's.
 #include "app/AppSettings.h"
 #include "cli/Commands.h"
+#include "cli/Facts.h"
 #include "cli/Output.h"
 #include "service/ApiSubvane.h"
 #include "service/Konto.h"
@@ -89,9 +90,10 @@ int Stats(const Args& args) {
         std::cerr << kBlednyLogin << '\n';
         return 2;
     }
-    Line(std::cout, "nick", user->nick);
-    Line(std::cout, "email", user->email);
-    Line(std::cout, "vip", YesNo(user->vip));
+    TFacts facts;
+    facts.Text("nick", user->nick);
+    facts.Text("email", user->email);
+    facts.Bool("vip", user->vip);
     const std::pair<const char*, std::int32_t> numbers[] = {
         {"miejsce", user->miejsce},
         {"punkty", user->punkty},
@@ -109,7 +111,8 @@ int Stats(const Args& args) {
         {"filmy_linki", user->filmy_linki},
     };
     for (const auto& [name, value] : numbers)
-        Line(std::cout, name, std::to_string(value));
+        facts.Number(name, value);
+    facts.Print(std::cout);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // subvane answer FILE.xml [--save BASE]: what the program reads from a saved answer of the service,
 // one "name: value" line each, in UTF-8. A help for anyone debugging the service.
 #include "cli/Commands.h"
-#include "cli/Output.h"
+#include "cli/Facts.h"
 #include "cli/Printable.h"
 #include "platform/ReadFile.h"
 #include "platform/XmlDocument.h"
@@ -15,7 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 
 namespace subvane::cli {
 
@@ -29,55 +29,55 @@ std::string TwoDecimals(double value) {
 }
 
 // Each record reads the answer on its own, as the program's records do.
-void PrintMovie(std::string_view answer, std::ostream& out) {
+void PrintMovie(std::string_view answer, TFacts& out) {
     TsvMovie movie(answer);
-    Line(out, "wczytano", YesNo(movie.wczytano));
-    Line(out, "id", movie.id);
-    Line(out, "film_tytul", movie.film_tytul);
-    Line(out, "rok", movie.rok);
-    Line(out, "film_ocena_srednia", TwoDecimals(movie.film_ocena_srednia));
+    out.Bool("wczytano", movie.wczytano);
+    out.Text("id", movie.id);
+    out.Text("film_tytul", movie.film_tytul);
+    out.Number("rok", movie.rok);
+    out.Number("film_ocena_srednia", TwoDecimals(movie.film_ocena_srednia));
     for (TLinkSerwis serwis : {ls_filmweb, ls_imdb, ls_fdb, ls_stopklatka, ls_wp, ls_onet})
-        Line(out, LinkSerwisInfo(serwis).name, movie.Linki[serwis]);
+        out.Text(LinkSerwisInfo(serwis).name, movie.Linki[serwis]);
 }
 
-void PrintBanner(std::string_view answer, std::ostream& out) {
+void PrintBanner(std::string_view answer, TFacts& out) {
     TsvBanner banner(answer);
-    Line(out, "TypBannera", TypBanneraName(banner.TypBannera));
+    out.Text("TypBannera", TypBanneraName(banner.TypBannera));
     if (banner.TypBannera == tbImage)
-        Line(out, "ImageTargetLink", banner.ImageTargetLink);
+        out.Text("ImageTargetLink", banner.ImageTargetLink);
     if (banner.TypBannera == tbFlash)
-        Line(out, "FlashLocationURL", banner.FlashLocationURL);
+        out.Text("FlashLocationURL", banner.FlashLocationURL);
 }
 
-void PrintUpdate(std::string_view answer, std::ostream& out) {
+void PrintUpdate(std::string_view answer, TFacts& out) {
     TsvUpdateInfo update(answer, ProgramVersionText());
-    Line(out, "newest_version_nr", update.newest_version_nr);
-    Line(out, "is_update_available", YesNo(update.is_update_available));
+    out.Text("newest_version_nr", update.newest_version_nr);
+    out.Bool("is_update_available", update.is_update_available);
 }
 
-void PrintUser(std::string_view answer, std::ostream& out) {
+void PrintUser(std::string_view answer, TFacts& out) {
     TApiUserInfo user;
     user.LoadFromStream(answer);
-    Line(out, "wczytano_dane", YesNo(user.wczytano_dane));
-    Line(out, "nick", user.nick);
-    Line(out, "punkty", std::to_string(user.punkty));
+    out.Bool("wczytano_dane", user.wczytano_dane);
+    out.Text("nick", user.nick);
+    out.Number("punkty", user.punkty);
 }
 
 // The subtitles of "result"/"subtitles" as the subtitle document reads them (the frame rate of a
 // download by hash, unless the answer's file record has one), and with --save BASE the file as it came.
-void PrintSubtitles(std::string_view answer, const std::optional<std::string>& saveBase, std::ostream& out) {
+void PrintSubtitles(std::string_view answer, const std::optional<std::string>& saveBase, TFacts& out) {
     TNapisy napisy(0);
     const bool loaded = napisy.LoadFromXML(answer);
-    Line(out, "autor", napisy.autor());
-    Line(out, "format_napisow_org", napisy.format_napisow_org());
-    Line(out, "UNP", std::to_string(napisy.UNP().size()));
-    Line(out, "upload_date", napisy.upload_date);
-    Line(out, "subs_hash", napisy.subs_hash);
+    out.Text("autor", napisy.autor());
+    out.Text("format_napisow_org", napisy.format_napisow_org());
+    out.Number("UNP", static_cast<long long>(napisy.UNP().size()));
+    out.Text("upload_date", napisy.upload_date);
+    out.Text("subs_hash", napisy.subs_hash);
     if (!saveBase)
         return;
     if (!loaded)
         throw std::runtime_error("odpowiedź nie zawiera treści napisów (\"content\"), nie ma czego zapisać");
-    Line(out, "zapisano", napisy.SaveToFileOrginal(*saveBase).string());
+    out.Text("zapisano", napisy.SaveToFileOrginal(*saveBase).string());
 }
 
 } // namespace
@@ -110,28 +110,27 @@ int Answer(const Args& args) {
     struct Section {
         const char* element;
         const char* label;
-        std::function<void(std::ostream&)> print;
+        std::function<void(TFacts&)> print;
     } sections[] = {
-        {"movie", "film", [&](std::ostream& o) { PrintMovie(answer, o); }},
-        {"adverstiment", "reklama", [&](std::ostream& o) { PrintBanner(answer, o); }},
-        {"update_info", "aktualizacja", [&](std::ostream& o) { PrintUpdate(answer, o); }},
-        {"user_info", "użytkownik", [&](std::ostream& o) { PrintUser(answer, o); }},
-        {"subtitles", "napisy", [&](std::ostream& o) { PrintSubtitles(answer, saveBase, o); }},
+        {"movie", "film", [&](TFacts& o) { PrintMovie(answer, o); }},
+        {"adverstiment", "reklama", [&](TFacts& o) { PrintBanner(answer, o); }},
+        {"update_info", "aktualizacja", [&](TFacts& o) { PrintUpdate(answer, o); }},
+        {"user_info", "użytkownik", [&](TFacts& o) { PrintUser(answer, o); }},
+        {"subtitles", "napisy", [&](TFacts& o) { PrintSubtitles(answer, saveBase, o); }},
     };
     int status = 0;
+    TFacts facts; // the facts read before a part failed are printed too
     for (const auto& section : sections) {
         if (!result.Child(section.element))
             continue;
-        std::ostringstream lines;
         try {
-            section.print(lines);
-            std::cout << lines.str();
+            section.print(facts);
         } catch (const std::exception& e) {
-            std::cout << lines.str() << std::flush;
             std::cerr << "subvane answer: " << section.label << ": " << Printable(e.what()) << '\n';
             status = 2;
         }
     }
+    facts.Print(std::cout);
     if (saveBase && !result.Child("subtitles")) {
         std::cerr << "subvane answer: odpowiedź nie zawiera napisów do zapisania\n";
         status = 2;

@@ -28,6 +28,7 @@ int Integration(const Args& args);
 int Correct(const Args& args);
 int Search(const Args& args);
 int Config(const Args& args);
+int Watch(const Args& args);
 
 // One row of the command table in main.cpp. The usage line is also what `subvane COMMAND --help`
 // prints, what the manual page's paragraph of the command repeats, and what tab completion reads

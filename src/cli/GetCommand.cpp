@@ -1,121 +1,22 @@
 // subvane get: the download flow of the desktop program with a terminal around it.
-#include "app/PobieranieNapisow.h"
-#include "app/PobierzNapisyTask.h"
 #include "cli/Commands.h"
-#include "cli/Output.h"
-#include "cli/Printable.h"
+#include "cli/TerminalUi.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
-#include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
-#include "ui/MovieFileSearch.h"
 
 #include <charconv>
-#include <iostream>
 #include <optional>
-#include <unistd.h>
-#include <utility>
+#include <stdexcept>
 
 namespace subvane::cli {
-namespace {
-
-// Answers the flow's questions on the terminal, or "no" when there is none to ask on.
-class TTerminalUi : public TPobieranieUi {
-public:
-    explicit TTerminalUi(std::string out) : out_(std::move(out)) {}
-
-    void SetFlow(TPobieranieNapisow& flow) { flow_ = &flow; }
-
-    // A video that cannot be downloaded for (missing, no regular file, unreadable): an error.
-    void Ostrzezenie(const std::string& text) override {
-        std::cerr << Plain(text) << '\n';
-        ++errors_;
-    }
-
-    void Blad(const std::string& message) override {
-        std::cerr << "Błąd: " << Printable(message) << '\n';
-        ++errors_;
-    }
-
-    bool Pytanie(const std::string& text) override {
-        std::cerr << Plain(text) << '\n';
-        if (!::isatty(STDIN_FILENO)) {
-            std::cerr << "(nie)\n";
-            return false;
-        }
-        std::cerr << "[t/N] " << std::flush;
-        std::string answer;
-        std::getline(std::cin, answer);
-        return answer == "t" || answer == "T" || answer == "tak";
-    }
-
-    std::string MiejsceZapisu(const std::string& proposedName) override {
-        if (!out_.empty())
-            return std::exchange(out_, std::string()); // --out is used once
-        if (!::isatty(STDIN_FILENO))
-            return {};
-        std::cerr << "Gdzie zapisać napisy? [" << proposedName << "] " << std::flush;
-        std::string path;
-        std::getline(std::cin, path);
-        return path.empty() ? proposedName : path;
-    }
-
-    void WyszukajFilmyWKatalogu(const std::string& folder, int lang) override {
-        SzukajFilmow(
-            folder, Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu),
-            [&](const std::string& video) { flow_->PobierzNapisy(video, lang, notify_, DlFromFile); });
-    }
-
-    void DodajWynik(std::shared_ptr<TWynikPoszukiwan>, std::shared_ptr<TsvBanner>) override {}
-    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) override {
-        std::cerr << "Dostępna nowa wersja: " << updateInfo->newest_version_nr << '\n';
-    }
-    void PokazWiadomosc(const std::string& url) override {
-        std::cerr << "Wiadomość serwisu: " << Printable(url) << '\n';
-    }
-    void OtworzStrone(const std::string& url) override { std::cerr << "Strona: " << Printable(url) << '\n'; }
-    void AnimacjaPobierania(bool) override {}
-    void PodpowiedzIkony(const std::string&) override {}
-    void BaloonFrmSend2Top() override {}
-    void WlaczNaWierzchTimer() override {}
-
-    void Zakonczono(const TPobierzNapisyTask& task, const std::string& savedPath) override {
-        const std::string what = Printable(task.DownloadMode == DlFromFile ? task.FilePath : task.Hash);
-        if (task.api) {
-            for (const auto& broken : task.api->BrokenParts)
-                std::cerr << "Pominięto część odpowiedzi serwisu (" << broken.part << ") dla " << what << ": "
-                          << Printable(broken.error) << '\n';
-        }
-        if (!task.ResponseSuccess) {
-            std::cerr << "Brak odpowiedzi serwisu: " << what << '\n';
-            ++errors_;
-        } else if (!savedPath.empty()) {
-            std::cout << "Pobrano napisy: " << Printable(savedPath) << std::endl;
-        } else if (task.Pobrano) {
-            std::cerr << "Nie zapisano napisów: " << what << '\n';
-            ++errors_;
-        } else {
-            std::cout << "Nie znaleziono napisów: " << what << std::endl;
-            ++notFound_;
-        }
-    }
-
-    tSubNotifyMode notify_;
-    int errors_ = 0;
-    int notFound_ = 0;
-
-private:
-    std::string out_;
-    TPobieranieNapisow* flow_ = nullptr;
-};
-
-} // namespace
 
 int Get(const Args& args) {
     std::vector<std::string> paths;
     std::string hash, out;
     int lang = -1;
     std::optional<TWindowHandle> handle;
+    bool langNames = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -128,6 +29,8 @@ int Get(const Args& args) {
             if (l != "pl" && l != "eng")
                 throw UsageError{"--lang przyjmuje pl albo eng"};
             lang = l == "eng" ? 1 : 0;
+        } else if (a == "--lang-names") {
+            langNames = true;
         } else if (a == "--hash") {
             hash = value();
         } else if (a == "--out") {
@@ -156,23 +59,23 @@ int Get(const Args& args) {
     if (!TMediaInfo::LibraryAvailable())
         throw std::runtime_error("Nie można załadować biblioteki libmediainfo.so.0 (pakiet libmediainfo0v5); "
                                  "bez niej nie da się odczytać pliku filmowego.");
-    TTerminalUi ui(out);
-    if (handle)
-        ui.notify_ = {NotifyAnotherProcess, *handle};
-    else
-        ui.notify_ = {NotifyByTrayBalloon, 0};
+    TTerminalUi ui(out, true);
+    const tSubNotifyMode notify =
+        handle ? tSubNotifyMode{NotifyAnotherProcess, *handle} : tSubNotifyMode{NotifyByTrayBalloon, 0};
     {
         TPobieranieNapisow flow(ui);
-        ui.SetFlow(flow);
+        ui.SetFlow(flow, notify);
+        if (langNames)
+            flow.UstawNazwyZJezykiem(true);
         for (const auto& path : paths)
-            flow.PobierzNapisy(path, lang, ui.notify_, DlFromFile);
+            flow.PobierzNapisy(path, lang, notify, DlFromFile);
         if (!hash.empty())
-            flow.PobierzNapisy(hash, 0, ui.notify_, DlFromHash);
+            flow.PobierzNapisy(hash, 0, notify, DlFromHash);
         // This thread is the main thread: it runs the done handlers while the pool works.
         while (flow.uruchomionych_watkow() > 0)
             MainThread::CheckSynchronize(100);
     }
-    return ui.errors_ > 0 ? 2 : ui.notFound_ > 0 ? 1 : 0;
+    return ui.Errors() > 0 ? 2 : ui.NotFound() > 0 ? 1 : 0;
 }
 
 } // namespace subvane::cli

@@ -5,6 +5,7 @@
 #include "app/FileManagerMenu.h"
 #include "cli/Commands.h"
 #include "cli/Printable.h"
+#include "cli/Json.h"
 
 #include <algorithm>
 #include <iostream>
@@ -37,8 +38,13 @@ int Integration(const Args& args) {
     bool ok = IsMenuOK(rows, TXdgDirs::FromEnvironment(), &skipped);
     for (const auto& message : skipped)
         std::cerr << "Pominięto: " << Printable(message) << '\n';
-    for (const auto& row : rows)
-        std::cout << row.Ext << '\t' << row.status << '\t' << Printable(row.association) << '\n';
+    for (const auto& row : rows) {
+        if (JsonOutput())
+            PrintRecord(std::cout,
+                        {{"extension", row.Ext}, {"status", row.status}, {"program", row.association}});
+        else
+            std::cout << row.Ext << '\t' << row.status << '\t' << Printable(row.association) << '\n';
+    }
     return ok ? 0 : 1;
 }
 

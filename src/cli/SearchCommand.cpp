@@ -2,6 +2,8 @@
 // by tabs. With --file the title, year and kind are guessed from a video's file name as the movie
 // search window guesses them.
 #include "cli/Commands.h"
+#include "cli/Facts.h"
+#include "cli/Json.h"
 #include "ui/TytulZNazwyPliku.h"
 #include "ui/WyszukiwanieFilmow.h"
 
@@ -64,7 +66,11 @@ int Search(const Args& args) {
             rok = RokZNazwyPliku(nazwa);
         if (rodzaj.empty())
             rodzaj = std::to_string(NazwaSerialu(nazwa) ? rfSerial : rfWszystko);
-        std::cout << "tytul: " << tytul << "\nrok: " << rok << "\nrodzaj: " << rodzaj << '\n';
+        TFacts guess(false);
+        guess.Text("tytul", tytul);
+        guess.Number("rok", rok);
+        guess.Number("rodzaj", rodzaj);
+        guess.Print(std::cout);
     }
     if (tytul.empty())
         throw UsageError{plik.empty() ? "podaj tytuł" : "z nazwy pliku nie wynika żaden tytuł"};
@@ -76,10 +82,22 @@ int Search(const Args& args) {
         std::cerr << "subvane search: " << blad << "; sprawdź połączenie i ustawienie serwer/adres_api\n";
         return 2;
     }
-    for (const TFilmItem& f : wyniki)
-        std::cout << Field(f.Id) << '\t' << (f.serial ? rfSerial : rfFilm) << '\t' << Field(f.Tytul_pl)
-                  << '\t' << Field(f.tytul_org) << '\t' << Field(f.rok) << '\t' << Field(f.gatunek) << '\t'
-                  << Field(f.kraj) << '\t' << Number(f.ocena) << '\n';
+    for (const TFilmItem& f : wyniki) {
+        const int kind = f.serial ? rfSerial : rfFilm;
+        if (JsonOutput())
+            PrintRecord(std::cout, {{"id", f.Id},
+                                    {"kind", kind},
+                                    {"title", f.Tytul_pl},
+                                    {"original_title", f.tytul_org},
+                                    {"year", NumberOrText(f.rok)},
+                                    {"genre", f.gatunek},
+                                    {"country", f.kraj},
+                                    {"rating", f.ocena}});
+        else
+            std::cout << Field(f.Id) << '\t' << kind << '\t' << Field(f.Tytul_pl) << '\t'
+                      << Field(f.tytul_org) << '\t' << Field(f.rok) << '\t' << Field(f.gatunek) << '\t'
+                      << Field(f.kraj) << '\t' << Number(f.ocena) << '\n';
+    }
     return wyniki.empty() ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 // subvane convert / subvane analyze: the subtitle engine from a terminal.
 #include "cli/Commands.h"
+#include "cli/Facts.h"
 #include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
@@ -44,7 +45,7 @@ Parsed ParseArgs(const Args& args, std::initializer_list<std::string_view> value
         bool isValued = std::find(valued.begin(), valued.end(), name) != valued.end();
         bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
         if (isFlag && !inlineValue) {
-            parsed.options[name] = "1";
+            parsed.options[name] = std::string("1"); // not "1" itself: GCC 12 then warns falsely (-Wrestrict)
         } else if (isValued) {
             if (!inlineValue) {
                 if (i + 1 >= args.size())
@@ -135,15 +136,15 @@ int Analyze(const Args& args) {
     napisy.LoadFromFile(parsed.file);
     // Everything is computed before anything is printed: a missing word list prints nothing.
     const int vulgarity = napisy.wulgarnosc();
-    std::string out;
-    out += "format: " + napisy.format_napisow_org() + '\n';
-    out += "units: " + std::to_string(napisy.UNP().size()) + '\n';
-    out += "duration: " + napisy.czas_trwania_sformatowany() + '\n';
-    out += "language: " + napisy.jezyk() + '\n';
-    out += "author: " + napisy.autor() + '\n';
-    out += "vulgarity: " + std::to_string(vulgarity) + '\n';
-    out += "hash: " + napisy.hash + '\n';
-    std::cout << out;
+    TFacts facts(false);
+    facts.Text("format", napisy.format_napisow_org());
+    facts.Number("units", static_cast<long long>(napisy.UNP().size()));
+    facts.Text("duration", napisy.czas_trwania_sformatowany());
+    facts.Text("language", napisy.jezyk());
+    facts.Text("author", napisy.autor());
+    facts.Number("vulgarity", vulgarity);
+    facts.Text("hash", napisy.hash);
+    facts.Print(std::cout);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "app/AppSettings.h"
 #include "cli/Commands.h"
 #include "cli/Printable.h"
+#include "cli/Json.h"
 #include "platform/MainThread.h"
 #include "pool/ThreadPool.h"
 #include "service/SubtitlesFileSearcher.h"
@@ -17,17 +18,27 @@ namespace {
 
 using TWpisy = std::vector<std::shared_ptr<TSubSearchResult>>;
 
-// Prints one line per entry as the window lists it: path, author, format, language, status.
+// One line per entry as the window lists it: path, author, format, language, status.
+void PrintEntry(TSubSearchResult& wpis) {
+    const auto row = TekstyWiersza(wpis);
+    if (JsonOutput())
+        PrintRecord(std::cout, {{"path", wpis.Subtitles->Path},
+                                {"author", row[1]},
+                                {"format", row[2]},
+                                {"language", row[5]},
+                                {"status", row[6]}});
+    else
+        std::cout << Printable(wpis.Subtitles->Path) << '\t' << Printable(row[1]) << '\t' << Printable(row[2])
+                  << '\t' << Printable(row[5]) << '\t' << Printable(row[6]) << '\n';
+    std::cout.flush();
+}
+
 TWpisy Szukaj(const std::vector<std::string>& dirs) {
     TWpisy wpisy;
     bool ended = false;
     TThreadSearchFiles scan(dirs, {{},
                                    [&](std::shared_ptr<TSubSearchResult> wynik, int) {
-                                       auto row = TekstyWiersza(*wynik);
-                                       std::cout << Printable(wynik->Subtitles->Path) << '\t'
-                                                 << Printable(row[1]) << '\t' << Printable(row[2]) << '\t'
-                                                 << Printable(row[5]) << '\t' << Printable(row[6])
-                                                 << std::endl;
+                                       PrintEntry(*wynik);
                                        wpisy.push_back(std::move(wynik));
                                    },
                                    [&] { ended = true; }});
@@ -40,8 +51,10 @@ struct TTerminalUi : TWysylanieNapisow::TUi {
     TWpisy wysylane;
     bool koniec = false;
     void Wyslano(int ID, bool dodane) override {
-        const TSubSearchResult& wpis = *wysylane[static_cast<std::size_t>(ID)];
-        if (dodane)
+        TSubSearchResult& wpis = *wysylane[static_cast<std::size_t>(ID)];
+        if (dodane && JsonOutput())
+            PrintEntry(wpis); // its status says it is in the service now
+        else if (dodane)
             std::cout << kStatusDodane << ": " << Printable(wpis.Subtitles->Path) << std::endl;
         else
             std::cerr << "Nie wysłano: " << Printable(wpis.Subtitles->Path) << ": "
@@ -50,8 +63,8 @@ struct TTerminalUi : TWysylanieNapisow::TUi {
     }
     void Postep(float) override {}
     void Zakonczono(int dodanoNowych) override {
-        std::cout << "Zakończono wysyłanie napisów, dodano " << dodanoNowych << " nowych napisów."
-                  << std::endl;
+        (JsonOutput() ? std::cerr : std::cout)
+            << "Zakończono wysyłanie napisów, dodano " << dodanoNowych << " nowych napisów." << std::endl;
         koniec = true;
     }
 };

@@ -1,10 +1,12 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/ReadFile.h"
 
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace subvane {
 namespace {
@@ -233,6 +235,23 @@ std::vector<std::string> TProfileFile::ReadSection(std::string_view section) con
             keys.emplace_back(k);
     }
     return keys;
+}
+
+std::vector<std::pair<std::string, std::string>>
+TProfileFile::ReadSectionValues(std::string_view section) const {
+    std::lock_guard lock(mutex_);
+    RefreshLocked();
+    std::vector<std::pair<std::string, std::string>> entries;
+    Location at = Find(section, {});
+    if (at.section < 0)
+        return entries;
+    std::unordered_set<std::string> seen; // lower case: keys compare without regard to case
+    for (auto i = at.section + 1; i < at.sectionEnd; ++i) {
+        std::string_view k, v;
+        if (Entry(lines_[static_cast<size_t>(i)], k, v) && seen.insert(AsciiLower(k)).second)
+            entries.emplace_back(k, v);
+    }
+    return entries;
 }
 
 void TProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

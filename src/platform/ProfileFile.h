@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace subvane {
@@ -35,6 +36,8 @@ public:
     bool ValueExists(std::string_view section, std::string_view key) const;
     // The keys of a section in file order (each once).
     std::vector<std::string> ReadSection(std::string_view section) const;
+    // The same keys with their values, in one pass over the file (for sections of many keys).
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
 
     // Writes throw std::runtime_error when the file cannot be replaced (the old file stays as it was)
     // and std::invalid_argument for a section, key or value that would break the line format.

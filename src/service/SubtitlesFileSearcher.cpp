@@ -2,6 +2,7 @@
 
 #include "platform/FileSearcher.h"
 #include "service/ApiSubvane.h"
+#include "subtitles/SubtitlesBeside.h"
 #include "subtitles/VideoExtensions.h"
 
 #include <algorithm>
@@ -51,12 +52,20 @@ std::shared_ptr<TNapisy> Wczytaj(const std::string& path, double fps) {
 } // namespace
 
 std::string PlikVideoDlaNapisow(const std::string& subtitlePath) {
+    const fs::path subtitles(subtitlePath);
+    const std::string stem = subtitles.stem().string();
+    // "film.pl.srt" belongs to "film.avi" unless a video is named "film.pl" itself.
+    std::vector<std::string> stems{stem};
+    if (const std::string_view bare = WithoutLanguageCode(stem); bare.size() != stem.size())
+        stems.emplace_back(bare);
     std::error_code ec;
-    for (std::string_view ext : kVideoExtensions) {
-        for (const std::string& spelling : {std::string(ext), Upper(ext)}) {
-            fs::path video = fs::path(subtitlePath).replace_extension(spelling);
-            if (fs::is_regular_file(video, ec))
-                return video.string();
+    for (const std::string& name : stems) {
+        for (std::string_view ext : kVideoExtensions) {
+            for (const std::string& spelling : {std::string(ext), Upper(ext)}) {
+                const fs::path video = subtitles.parent_path() / (name + '.' + spelling);
+                if (fs::is_regular_file(video, ec))
+                    return video.string();
+            }
         }
     }
     return {};

@@ -46,7 +46,8 @@ struct TSubSearchResult {
 };
 
 // The video of a subtitle file: the first of the video extensions, in table order, under which a file
-// with the subtitles' name exists (the extension in lower or upper case); empty when there is none.
+// with the subtitles' name exists (the extension in lower or upper case), tried again with the name
+// without a language code ("film.pl.srt": "film.avi"); empty when there is none.
 std::string PlikVideoDlaNapisow(const std::string& subtitlePath);
 
 // Subtitles shorter than 60 % of the video are too short, a video shorter than 60 % of the subtitles

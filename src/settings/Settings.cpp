@@ -91,6 +91,8 @@ std::span<const TAnyKey> AllSettingKeys() {
                                    &SzukajNapisowDlaWszystkichFilmowwKatalogu,
                                    &skorkaV2,
                                    &OstKatalogDodNap,
+                                   &ponawiaj_kolejke,
+                                   &nazwa_z_jezykiem,
                                    &nick,
                                    &pass,
                                    &uruchomien,

@@ -74,6 +74,8 @@ inline constexpr TBoolKey SzukajNapisowDlaWszystkichFilmowwKatalogu{
     "opcje", "SzukajNapisowDlaWszystkichFilmowwKatalogu", false};
 inline constexpr TStringKey skorkaV2{"opcje", "skorkaV2", "primary"};
 inline constexpr TStringKey OstKatalogDodNap{"opcje", "OstKatalogDodNap", ""};
+inline constexpr TBoolKey ponawiaj_kolejke{"opcje", "ponawiaj_kolejke", true};  // retry the queue by itself
+inline constexpr TBoolKey nazwa_z_jezykiem{"opcje", "nazwa_z_jezykiem", false}; // film.pl.srt, film.en.srt
 // [user]: `pass` holds the scrambled form that is sent to the service, never the typed password.
 inline constexpr TStringKey nick{"user", "nick", ""};
 inline constexpr TStringKey pass{"user", "pass", ""};
@@ -97,6 +99,10 @@ inline constexpr std::string_view msg = "msg";
 // [Porady]: for advice k (0..7) "Porada<k>Wyswietlen", how often its balloon was shown (Integer,
 // default 0), and "Porada<k>", whether the user opened it (Boolean, default false).
 inline constexpr std::string_view Porady = "Porady";
+// [obserwowane]: the watched folders, for N from 1 "katalogN" (a folder) and "jezykN" (the subtitles'
+// language: 0 Polish, 1 English; default 0); the list ends before the first N without a folder
+// (app/AppSettings.h).
+inline constexpr std::string_view obserwowane = "obserwowane";
 } // namespace ustawienia
 
 // Every key of `ustawienia.ini` that has a fixed name, in the order of the table above, for the

@@ -3,7 +3,6 @@
 #include "platform/Ascii.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace subvane {
 
@@ -12,15 +11,6 @@ bool RozszerzenieObslugiwane(std::string_view rozszerzenie) {
         rozszerzenie.remove_prefix(1);
     return std::find(kVideoExtensions.begin(), kVideoExtensions.end(), AsciiLower(rozszerzenie)) !=
            kVideoExtensions.end();
-}
-
-bool CzyIstniejaNapisyDlaFilmu(const std::string& movieFilePath) {
-    std::filesystem::path path(movieFilePath);
-    std::error_code ec;
-    for (auto extension : kSubtitleExtensions)
-        if (std::filesystem::exists(path.replace_extension(extension), ec))
-            return true;
-    return false;
 }
 
 std::string OpenDialogFilter() {

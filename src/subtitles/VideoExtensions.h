@@ -19,9 +19,6 @@ inline constexpr std::array<std::string_view, 4> kSubtitleExtensions = {"txt", "
 // True when the extension (with or without one leading dot, any case) is a video extension.
 bool RozszerzenieObslugiwane(std::string_view rozszerzenie);
 
-// True when a subtitle file with the video's name and one of the subtitle extensions exists.
-bool CzyIstniejaNapisyDlaFilmu(const std::string& movieFilePath);
-
 // "Filmy|*.asf;*.avi;...;*.ts" for the open dialog.
 std::string OpenDialogFilter();
 

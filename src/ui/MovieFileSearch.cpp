@@ -3,19 +3,10 @@
 #include "platform/FileSearcher.h"
 #include "subtitles/VideoExtensions.h"
 
-#include <filesystem>
-
 namespace subvane {
 
-bool FilmDoPobrania(const std::string& videoPath, bool allVideos) {
-    if (allVideos)
-        return true;
-    std::filesystem::path path(videoPath);
-    std::error_code ec;
-    for (const char* ext : {".txt", ".sub", ".srt", ".dat", ".sbt"})
-        if (std::filesystem::exists(path.replace_extension(ext), ec))
-            return false;
-    return true;
+bool FilmDoPobrania(const std::string& videoPath, bool allVideos, TSubtitlesBeside& beside) {
+    return allVideos || !beside.Exist(videoPath);
 }
 
 void SzukajFilmow(const std::string& folder, bool allVideos,
@@ -25,6 +16,7 @@ void SzukajFilmow(const std::string& folder, bool allVideos,
     for (auto ext : kVideoExtensions)
         searcher.AddWantedExt(std::string(ext));
     searcher.Pathes = {folder};
+    TSubtitlesBeside beside;
     searcher.OnCurrentDirChange = [&](const std::string& entered) {
         if (stop && *stop)
             searcher.KoniecIBomba = true;
@@ -32,7 +24,7 @@ void SzukajFilmow(const std::string& folder, bool allVideos,
             folderEntered(entered);
     };
     searcher.OnFileFind = [&](const std::string& video) {
-        if (FilmDoPobrania(video, allVideos))
+        if (FilmDoPobrania(video, allVideos, beside))
             found(video);
     };
     searcher.StartScan();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ScanThread.h"
+#include "subtitles/SubtitlesBeside.h"
 
 #include <atomic>
 #include <functional>
@@ -9,10 +10,10 @@
 
 namespace subvane {
 
-// Whether a video found by a folder scan gets a download: when no subtitle file with its name and the
-// extension txt, sub, srt, dat or sbt lies beside it, or always when `allVideos` (the setting to search
-// for every video in the folder).
-bool FilmDoPobrania(const std::string& videoPath, bool allVideos);
+// Whether a video found by a folder scan gets a download: when no subtitles lie beside it (`beside`
+// keeps the listing of the folder for the next video), or always when `allVideos` (the setting to
+// search for every video in the folder).
+bool FilmDoPobrania(const std::string& videoPath, bool allVideos, TSubtitlesBeside& beside);
 
 // Scans the folder and its subfolders for videos (the program's video extensions) and calls `found`
 // for each one that qualifies, in the order they are found. `stop`, when given, ends the scan at the

@@ -43,5 +43,20 @@ TEST_F(AppSettingsTest, MessageAndAdviceKeys) {
               (std::vector<std::string>{"Porada3Wyswietlen", "Porada3"}));
 }
 
+TEST_F(AppSettingsTest, WatchedFoldersAreNumberedFromOneAndEndAtTheFirstGap) {
+    EXPECT_TRUE(ObserwowaneKatalogi().empty());
+    SettingsInifile().WriteString("obserwowane", "katalog1", "/filmy");
+    SettingsInifile().WriteString("obserwowane", "katalog2", "/seriale");
+    SettingsInifile().WriteString("obserwowane", "jezyk2", "1");
+    SettingsInifile().WriteString("obserwowane", "katalog4", "/za luką");
+    SettingsInifile().WriteString("obserwowane", "jezyk1", "7"); // anything but English is Polish
+    EXPECT_EQ(ObserwowaneKatalogi(), (std::vector<TObserwowanyKatalog>{{"/filmy", 0}, {"/seriale", 1}}));
+
+    ZapiszObserwowaneKatalogi({{"/seriale", 1}});
+    EXPECT_EQ(ObserwowaneKatalogi(), (std::vector<TObserwowanyKatalog>{{"/seriale", 1}}));
+    EXPECT_FALSE(SettingsInifile().ValueExists("obserwowane", "katalog2"));
+    EXPECT_FALSE(SettingsInifile().ValueExists("obserwowane", "jezyk2"));
+}
+
 } // namespace
 } // namespace subvane

@@ -128,19 +128,13 @@ TEST(CommandLine, CommentsHashTakesTheLastExistingVideo) {
     EXPECT_EQ(KomentarzHash((dir / "other.txt").string()), "");
 }
 
-TEST(VideoExtensions, RecognisedExtensionsAndSubtitlesBesideAVideo) {
+TEST(VideoExtensions, RecognisedExtensions) {
     for (const char* ext : {"avi", ".AVI", "Mkv", "ts", "3ivx"})
         EXPECT_TRUE(RozszerzenieObslugiwane(ext)) << ext;
     for (const char* ext : {"", ".", "..avi", "txt", "avi ", "mp3"})
         EXPECT_FALSE(RozszerzenieObslugiwane(ext)) << ext;
     EXPECT_TRUE(OpenDialogFilter().starts_with("Filmy|*.asf;*.avi;*.mpg;"));
     EXPECT_TRUE(OpenDialogFilter().ends_with(";*.flv;*.ts"));
-
-    test::TempDir dir;
-    const std::string video = (dir / "film.avi").string();
-    EXPECT_FALSE(CzyIstniejaNapisyDlaFilmu(video));
-    test::WriteFile(dir / "film.sbt", "");
-    EXPECT_TRUE(CzyIstniejaNapisyDlaFilmu(video));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,34 @@ TEST_F(PobieranieNapisowTest, ConvertsAndEncodesAsTheSettingsSayAndKeepsOlderFil
     EXPECT_FALSE(fs::exists(videos / "Film (3).srt"));
 }
 
+TEST_F(PobieranieNapisowTest, NamesWithTheLanguageCodeWhenTheSettingOrTheFlowAsks) {
+    const std::string video = Video("sample.avi", "Film.avi");
+    SetSetting(ustawienia::nazwa_z_jezykiem, true);
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        flow.PobierzNapisy(video, 1, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    std::sort(ui.saved.begin(), ui.saved.end());
+    EXPECT_EQ(ui.saved, (std::vector<std::string>{(videos / "Film.en.srt").string(),
+                                                  (videos / "Film.pl.txt").string()}));
+
+    SetSetting(ustawienia::nazwa_z_jezykiem, false);
+    ui.saved.clear();
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+        flow.UstawNazwyZJezykiem(true);
+        flow.PobierzNapisy(video, 0, {}, DlFromFile);
+        RunUntilDone(flow);
+    }
+    EXPECT_EQ(ui.saved,
+              (std::vector<std::string>{(videos / "Film.txt").string(), (videos / "Film.pl.txt").string()}));
+    EXPECT_TRUE(fs::exists(videos / "Film.pl (2).txt")); // the earlier one is kept
+}
+
 TEST_F(PobieranieNapisowTest, DownloadByHashAsksForAPlaceAndSavesUnconverted) {
     SetSetting(ustawienia::format_napisow, 1); // not applied to a download by hash
     const std::string hash = MD5DigestToHex(MD5OfFileHead(fs::path(SUBVANE_FIXTURES) / "sample.avi"));
@@ -300,7 +329,12 @@ TEST_F(PobieranieNapisowTest, EqualRequestsEachGetTheirOutcome) {
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
     flow.PobierzNapisy(video, 0, {}, DlFromFile);
     EXPECT_EQ(flow.uruchomionych_watkow(), 5);
+    // What a watcher asks before it hands a video over again.
+    EXPECT_TRUE(test::WaitUntil([&] { return flow.Pobierane(video, 0); }));
+    EXPECT_FALSE(flow.Pobierane(video, 1));
     RunUntilDone(flow);
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return !flow.Pobierane(video, 0); })); // the pool lets it go after its outcome
     EXPECT_EQ(ui.finished, 5);
     EXPECT_EQ(
         std::count_if(ui.results.begin(), ui.results.end(), [](const auto& r) { return r->pobrano_napisy; }),

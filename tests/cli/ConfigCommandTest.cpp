@@ -1,4 +1,5 @@
 // subvane config: listing, reading and checked writing of ustawienia.ini.
+#include "app/AppSettings.h"
 #include "settings/Settings.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -81,6 +82,33 @@ TEST_F(ConfigCommandTest, WritesOnlyValuesOfTheKeysTypeAndList) {
     EXPECT_EQ(Setting(ustawienia::rozszerzenieSRT), "srt"); // refused values left nothing behind
     EXPECT_EQ(Setting(ustawienia::kodowanie_napisow), 0);
     EXPECT_EQ(Setting(ustawienia::pass), "");
+}
+
+TEST_F(ConfigCommandTest, WatchedFoldersAreAddedChangedAndTakenOffByNumber) {
+    const std::string first = (config / "filmy").string(), second = (config / "seriale").string();
+    fs::create_directory(first);
+    fs::create_directory(second);
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{"obserwowane/katalog1", first}, 0},
+        {{"katalog2", second}, 0}, // the next number adds a folder
+        {{"obserwowane/jezyk2", "1"}, 0},
+        {{"katalog4", first}, 2},                      // no gaps
+        {{"jezyk3", "1"}, 2},                          // no folder of that number
+        {{"jezyk1", "2"}, 2},                          // 0 or 1
+        {{"katalog1", (config / "brak").string()}, 2}, // a folder that exists
+        {{"katalog0", first}, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Config(c.args).exitCode, c.exitCode) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(ObserwowaneKatalogi(), (std::vector<TObserwowanyKatalog>{{first, 0}, {second, 1}}));
+    EXPECT_EQ(Config({"katalog2"}).out, second + "\n");
+    EXPECT_NE(Config({}).out.find("obserwowane/jezyk2=1 (domyślnie: 0)\n"), std::string::npos);
+
+    EXPECT_EQ(Config({"katalog1", ""}).exitCode, 0); // off the list; the next one moves up
+    EXPECT_EQ(ObserwowaneKatalogi(), (std::vector<TObserwowanyKatalog>{{second, 1}}));
 }
 
 } // namespace

@@ -75,6 +75,18 @@ TEST_F(GetCommandTest, MistakesAndAMissingServiceAreErrors) {
     EXPECT_NE(r.err.find("Nie potrafię nawiązać połączenia z serwerem"), std::string::npos) << r.err;
 }
 
+TEST_F(GetCommandTest, LanguageNamesForOneRunAndFoldersSeeThemAsSubtitles) {
+    auto r =
+        RunProgram({SUBVANE_CLI, "get", "--lang-names", "--lang", "eng", (videos / "Film.avi").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Pobrano napisy: " + (videos / "Film.en.srt").string() + "\n");
+    // The next download of the folder skips the video: its subtitles are beside it under that name.
+    r = RunProgram({SUBVANE_CLI, "get", videos.path().string()});
+    EXPECT_EQ(r.out, "Pobrano napisy: " + (videos / "sezon" / "Odcinek.txt").string() + "\n") << r.err;
+    r = RunProgram({SUBVANE_CLI, "get", (videos / "Film.avi").string()}); // the setting is off
+    EXPECT_EQ(r.out, "Pobrano napisy: " + (videos / "Film.txt").string() + "\n");
+}
+
 TEST_F(GetCommandTest, RelativePathsAreTakenFromTheWorkingFolder) {
     auto r = RunProgramIn(videos.path(), {SUBVANE_CLI, "get", "Film.avi"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -65,7 +65,8 @@ std::string LoggedField(const std::string& line, const std::string& name) {
 TEST(SubtitlesFileSearcher, PairsWithTheFirstVideoOfTheTableInEitherCase) {
     test::TempDir dir;
     for (const char* name :
-         {"a.srt", "a.mkv", "a.avi", "b.srt", "b.MKV", "c.srt", "c.txt.avi", "d.srt", "d.Avi"})
+         {"a.srt", "a.mkv", "a.avi", "b.srt", "b.MKV", "c.srt", "c.txt.avi", "d.srt", "d.Avi", "f.pl.srt",
+          "f.en.TXT", "f.mp4", "g.PL.srt", "g.pl.avi", "g.avi", "h.de.srt", "h.avi"})
         WriteFile(dir / name, "x");
     fs::create_directory(dir / "e.avi");
     WriteFile(dir / "e.srt", "x");
@@ -75,6 +76,11 @@ TEST(SubtitlesFileSearcher, PairsWithTheFirstVideoOfTheTableInEitherCase) {
     EXPECT_EQ(PlikVideoDlaNapisow((dir / "c.srt").string()), "");
     EXPECT_EQ(PlikVideoDlaNapisow((dir / "d.srt").string()), ""); // mixed case is another name
     EXPECT_EQ(PlikVideoDlaNapisow((dir / "e.srt").string()), ""); // a folder is no video
+    // Language-coded names belong to the video without the code, unless a video carries it too.
+    EXPECT_EQ(PlikVideoDlaNapisow((dir / "f.pl.srt").string()), (dir / "f.mp4").string());
+    EXPECT_EQ(PlikVideoDlaNapisow((dir / "f.en.TXT").string()), (dir / "f.mp4").string());
+    EXPECT_EQ(PlikVideoDlaNapisow((dir / "g.PL.srt").string()), (dir / "g.avi").string());
+    EXPECT_EQ(PlikVideoDlaNapisow((dir / "h.de.srt").string()), "");
 }
 
 TEST(SubtitlesFileSearcher, LengthVerdictsRoundHalvesToEven) {
