@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kept += (pixels[i] & 0xFFFFFF) != 0xFFAEC9;
     }
     for (std::size_t y = 0; y < rows; ++y)
-        builder.AddRow(pixels.data() + y * std::size_t(width));
+        if (!builder.AddRow(pixels.data() + y * std::size_t(width)))
+            return 0; // too many runs: refused
     long covered = 0;
     for (const auto& r : builder.Finish()) {
         if (r.left >= r.right || r.top >= r.bottom)
