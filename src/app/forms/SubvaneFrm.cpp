@@ -36,7 +36,6 @@
 #include "ui/forms/MovieFileSearcherFrm.h"
 #include "ui/forms/PrzypiszFilm.h"
 #include "ui/forms/ReportBadAssocationFrm.h"
-#include "ui/forms/SkinImage.h"
 #include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QApplication>
@@ -421,7 +420,7 @@ void TSubvaneFrm::ZglosZleNapisy(TWynikPoszukiwan& wynik) {
 
 void TSubvaneFrm::PrzypiszFilm(TWynikPoszukiwan& wynik) {
     forms::PrzypiszFilm(baloonFrm_, wynik, *wyszukiwarkaFrm_, KontoProgramu(),
-                        [this](const QPixmap& okladka) { baloonFrm_->OkladkaImage->SetPicture(okladka); });
+                        [this](const QPixmap& okladka) { baloonFrm_->PokazOkladke(okladka); });
 }
 
 void TSubvaneFrm::ZglosBledneSkojarzenie(TWynikPoszukiwan& wynik) {

@@ -300,7 +300,7 @@ TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
     ZapamietajLogin("jan", ZakodujHaslo("x")); // a stored login: the gate lets the report through
     TSubvaneFrm frm;
     Download(frm);
-    emit frm.BaloonFrm().ReportSubsImage->Clicked();
+    emit TBaloonTestView(frm.BaloonFrm()).Controls().ReportSubsImage->Clicked();
     ASSERT_TRUE(frm.ReportBadSubs().isVisible());
     EXPECT_EQ(frm.ReportBadSubs().Raport().VideoFile, "film.avi");
     EXPECT_EQ(frm.ReportBadSubs().Raport().SubFormatDB, "MicroDVD");
