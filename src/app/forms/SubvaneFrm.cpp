@@ -129,10 +129,9 @@ TSubvaneFrm::TSubvaneFrm() {
     opcjeFrm_ = new TOpcjefrm(desktop_);
     connect(opcjeFrm_, &TOpcjefrm::AdviceOffered, this, [this] { ShowVideoAdviceBalloon(AdviceRank); });
     connect(opcjeFrm_, &TOpcjefrm::IntegrationCheckRequested, this, [this] { checkRegistryFrm_->Pokaz(); });
-    connect(opcjeFrm_, &TOpcjefrm::SkinChosen, this, [this](const QString& name) {
-        if (baloonFrm_->isVisible())
-            baloonFrm_->ZmienSkorke(name.toStdString());
-    });
+    // Also while the balloon is hidden: the next balloon wears the skin chosen.
+    connect(opcjeFrm_, &TOpcjefrm::SkinChosen, this,
+            [this](const QString& name) { baloonFrm_->ZmienSkorke(name.toStdString()); });
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (const auto lines = ReceivedText(dwData, bytes))
