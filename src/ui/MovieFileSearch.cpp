@@ -6,33 +6,48 @@
 #include <filesystem>
 
 namespace subvane {
+namespace {
+
+std::string Upper(std::string_view ext) {
+    std::string upper(ext);
+    for (char& c : upper)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper;
+}
+
+} // namespace
 
 bool FilmDoPobrania(const std::string& videoPath, bool allVideos) {
     if (allVideos)
         return true;
     std::filesystem::path path(videoPath);
     std::error_code ec;
+    // Either spelling, as the upload scan pairs them: "film.AVI" has its "film.SRT".
     for (const char* ext : {".txt", ".sub", ".srt", ".dat", ".sbt"})
-        if (std::filesystem::exists(path.replace_extension(ext), ec))
-            return false;
+        for (const std::string& spelling : {std::string(ext), Upper(ext)})
+            if (std::filesystem::exists(path.replace_extension(spelling), ec))
+                return false;
     return true;
 }
 
 void SzukajFilmow(const std::string& folder, bool allVideos,
-                  const std::function<void(const std::string&)>& found, const std::atomic<bool>* stop,
+                  const std::function<void(const std::string&)>& found, const std::function<bool()>& stopped,
                   const std::function<void(const std::string&)>& folderEntered) {
     TFileSearcher searcher;
     for (auto ext : kVideoExtensions)
         searcher.AddWantedExt(std::string(ext));
     searcher.Pathes = {folder};
-    searcher.OnCurrentDirChange = [&](const std::string& entered) {
-        if (stop && *stop)
+    const auto stop = [&] {
+        if (stopped && stopped())
             searcher.KoniecIBomba = true;
-        else if (folderEntered)
+        return searcher.KoniecIBomba.load();
+    };
+    searcher.OnCurrentDirChange = [&](const std::string& entered) {
+        if (!stop() && folderEntered)
             folderEntered(entered);
     };
     searcher.OnFileFind = [&](const std::string& video) {
-        if (FilmDoPobrania(video, allVideos))
+        if (!stop() && FilmDoPobrania(video, allVideos))
             found(video);
     };
     searcher.StartScan();
@@ -61,7 +76,7 @@ void TThreadSearchMovieFiles::Execute(TScanThread& thread) {
                         events_.OnFound(video, n);
                 });
             },
-            &FTerminated,
+            [&] { return FTerminated || thread.StopRequested(); },
             [&](const std::string& folder) {
                 if (folder == TempPath)
                     return;
