@@ -48,13 +48,17 @@ protected:
     }
 };
 
-// A panel with its contents in the middle.
-QWidget* Panel(std::initializer_list<QWidget*> widgets) {
+// A panel with a centred text (as wide as the panel, so that a long one wraps) and, under it, a
+// widget of its own width.
+QWidget* Panel(QLabel* text, QWidget* below = nullptr) {
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
     layout->addStretch();
-    for (QWidget* w : widgets)
-        layout->addWidget(w, 0, Qt::AlignHCenter);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    if (below)
+        layout->addWidget(below, 0, Qt::AlignHCenter);
     layout->addStretch();
     return panel;
 }
@@ -165,13 +169,11 @@ QWidget* TwyszukiwarkaFrm::CreateWyniki() {
     ui_.ProgressBar1->setRange(0, TWyszukiwarka::kMaxPostep);
     ui_.ProgressBar1->setTextVisible(false);
     ui_.ProgressBar1->setMinimumWidth(trwa->sizeHint().width() * 3 / 2);
-    ui_.TrwaWyszukiwanie_panel = Panel({trwa, ui_.ProgressBar1});
+    ui_.TrwaWyszukiwanie_panel = Panel(trwa, ui_.ProgressBar1);
 
     ui_.Komunikat = new QLabel;
     ui_.Komunikat->setTextFormat(Qt::PlainText);
-    ui_.Komunikat->setAlignment(Qt::AlignCenter);
-    ui_.Komunikat->setWordWrap(true);
-    ui_.Nieznaleziono_panel = Panel({ui_.Komunikat});
+    ui_.Nieznaleziono_panel = Panel(ui_.Komunikat);
 
     ui_.ScrollBox1 = new TListaWynikow;
     connect(ui_.ScrollBox1, &TListaWynikow::Wybrano, this, &TwyszukiwarkaFrm::Wybierz);

@@ -291,6 +291,10 @@ TEST_F(WyszukiwarkaFrmTest, ASearchThatGivesUpSaysWhyInTheResultsPanelAndTheLog)
         QStringLiteral("Nie udało się wyszukać filmów: Wyszukiwarka filmów odpowiedziała błędem HTTP 500");
     EXPECT_TRUE(C().Nieznaleziono_panel->isVisible());
     EXPECT_EQ(C().Komunikat->text(), tekst);
+    const QLabel& komunikat = *C().Komunikat; // wrapped whole inside the window
+    EXPECT_GE(komunikat.height(), komunikat.heightForWidth(komunikat.width()));
+    EXPECT_TRUE(
+        window->rect().contains(QRect(komunikat.mapTo(window.get(), QPoint(0, 0)), komunikat.size())));
     EXPECT_TRUE(C().Memo1->toPlainText().contains(tekst));
     EXPECT_EQ(C().ProgressBar1->maximum(), TWyszukiwarka::kMaxPostep); // no longer busy
     EXPECT_FALSE(C().Timer1->isActive());
