@@ -107,6 +107,22 @@ std::optional<QRegion> TSkin::Outline(int bitmap, std::uint32_t colour) const {
     return region;
 }
 
+QPixmap SkinPreview(const std::string& name, int numer) {
+    if (!SkinNameAllowed(name))
+        return {};
+    const auto file = SkinFolderOf(name) / ("preview" + std::to_string(numer) + ".png");
+    const std::optional<std::string> bytes = ReadFileUpTo(file, TSkin::kMaxPictureFileBytes);
+    if (!bytes)
+        return {};
+    QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    if (Pixels(reader.size()) > TSkin::kMaxPicturePixels)
+        return {};
+    return QPixmap::fromImage(reader.read());
+}
+
 QColor Kolor(const std::string& text) {
     const std::uint32_t c = KolorSkorki(text);
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),

@@ -58,6 +58,11 @@ private:
     std::optional<QRegion> region1_, region2_, regionReklama_;
 };
 
+// The preview `numer` (1 or 2) of skin `name`, as the options show it: read only from a regular file
+// (a FIFO or a device named like it would block) within the bounds of one skin picture; null when
+// there is none or it is refused.
+QPixmap SkinPreview(const std::string& name, int numer);
+
 // A skin colour ("#RRGGBB") as Qt's colour; std::invalid_argument for a text that is none.
 QColor Kolor(const std::string& text);
 
