@@ -75,9 +75,9 @@ bool TMovieFileSearcherFrm::WszystkieFilmy() const {
     return Setting(ustawienia::SzukajNapisowDlaWszystkichFilmowwKatalogu);
 }
 
-void TMovieFileSearcherFrm::Szukaj(const std::string& folder, int lang) {
+void TMovieFileSearcherFrm::Szukaj(const std::string& folder, int jezyk) {
     Dirs = {folder};
-    lang_ = lang < 0 ? -1 : lang;
+    lang = jezyk < 0 ? -1 : jezyk;
     FormShow();
     if (!isVisible())
         CenterOnScreen(*this);
@@ -101,8 +101,8 @@ void TMovieFileSearcherFrm::FormShow() {
     c.Button2->show();
     c.Button1->hide();
     c.ProgressBar1->setRange(0, 0); // marquee
-    watek_.reset();                 // an earlier scan: it ends at its next folder or file
-    watek_ = std::make_unique<TThreadSearchMovieFiles>(
+    watek.reset();                  // an earlier scan: it ends at its next folder or file
+    watek = std::make_unique<TThreadSearchMovieFiles>(
         Dirs, all,
         TThreadSearchMovieFiles::TEvents{
             [this](const std::string& folder) { ui_.Label2->SetFullText(QString::fromStdString(folder)); },
@@ -111,14 +111,14 @@ void TMovieFileSearcherFrm::FormShow() {
                     QStringLiteral("Znaleziono plik:") +
                     QString::fromStdString(std::filesystem::path(video).filename().string()));
                 ui_.GroupBox1->setTitle(QStringLiteral("Znalezione filmy (%1):").arg(IloscZnalezionych));
-                pobierz_(video, lang_);
+                pobierz_(video, lang);
             },
             [this] { WatekTerminate(); }});
 }
 
 void TMovieFileSearcherFrm::WatekTerminate() {
     TMovieFileSearcherControls& c = ui_;
-    watek_.reset();
+    watek.reset();
     c.ProgressBar1->setRange(0, 100);
     c.ProgressBar1->setValue(100);
     c.Label1->setText(WszystkieFilmy()
@@ -127,16 +127,16 @@ void TMovieFileSearcherFrm::WatekTerminate() {
     c.Button2->hide();
     c.Label2->hide();
     c.Button1->show();
-    ZamknijZaSek_ = kZamknijPoSek;
-    c.CheckBox1->setText(Odliczanie(ZamknijZaSek_));
+    ZamknijZaSek = kZamknijPoSek;
+    c.CheckBox1->setText(Odliczanie(ZamknijZaSek));
     c.CheckBox1->show();
     c.Timer1->start();
 }
 
 void TMovieFileSearcherFrm::Timer1Timer() {
-    --ZamknijZaSek_;
-    ui_.CheckBox1->setText(Odliczanie(ZamknijZaSek_));
-    if (ZamknijZaSek_ <= 0) {
+    --ZamknijZaSek;
+    ui_.CheckBox1->setText(Odliczanie(ZamknijZaSek));
+    if (ZamknijZaSek <= 0) {
         ui_.Timer1->stop();
         close();
     }
@@ -148,8 +148,8 @@ void TMovieFileSearcherFrm::CheckBox1Click() {
 }
 
 void TMovieFileSearcherFrm::Button2Click() {
-    if (watek_)
-        watek_->Terminate();
+    if (watek)
+        watek->Terminate();
 }
 
 void TMovieFileSearcherFrm::closeEvent(QCloseEvent* event) {

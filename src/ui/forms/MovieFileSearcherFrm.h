@@ -48,16 +48,15 @@ public:
     explicit TMovieFileSearcherFrm(TPobierz pobierz, QWidget* parent = nullptr);
     ~TMovieFileSearcherFrm() override;
 
-    // Scans `folder` for videos to download subtitles for, in language `lang`, and shows the window.
+    // Scans `folder` for videos to download subtitles for, in language `jezyk`, and shows the window.
     // A scan still running is given up.
-    void Szukaj(const std::string& folder, int lang);
+    void Szukaj(const std::string& folder, int jezyk);
 
     void Button2Click(); // "Zatrzymaj"
     void Timer1Timer();
     void CheckBox1Click();
 
-    bool Szukanie() const { return watek_ != nullptr; }
-    int ZamknijZaSek() const { return ZamknijZaSek_; }
+    bool Szukanie() const { return watek != nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,9 +71,9 @@ private:
     TPobierz pobierz_;
     TMovieFileSearcherControls ui_;
     std::vector<std::string> Dirs;
-    int lang_ = -1;
-    int ZamknijZaSek_ = 0;
-    std::unique_ptr<TThreadSearchMovieFiles> watek_;
+    int lang = -1;
+    int ZamknijZaSek = 0;
+    std::unique_ptr<TThreadSearchMovieFiles> watek;
 };
 
 // What tests see of the searcher beyond its interface: its controls.
