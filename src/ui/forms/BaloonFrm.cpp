@@ -21,6 +21,12 @@
 #include <filesystem>
 
 namespace subvane::forms {
+namespace {
+
+// Where the balloon goes when there is no screen at all: the work area of a common one.
+constexpr QRect kObszarBezEkranu(0, 0, 1024, 768);
+
+} // namespace
 
 TBaloonFrm::TBaloonFrm(TBaloonHost& host, TDesktop& desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), host_(host),
@@ -215,7 +221,7 @@ bool TBaloonFrm::ZmienSkorke(const std::string& name) {
 void TBaloonFrm::UstawWymiaryOkienka() {
     const TSkin& s = skorka_;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kRozmiar);
+    const QRect area = screen ? screen->availableGeometry() : kObszarBezEkranu;
     const TPlacement p = subvane::UstawWymiaryOkienka(
         {area.x(), area.y(), area.width(), area.height()}, s[skorka::okno_glowne_szerokosc],
         s[skorka::okno_glowne_wysokosc], s[skorka::reklama_szerokosc], s[skorka::reklama_wysokosc],
