@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
