@@ -25,6 +25,9 @@ struct Host : TBaloonHost {
     void PobierzNapisyUpuszczone(const std::string&) override {}
     QMenu* MenuZasobnika() override { return nullptr; }
     void ZakonczProgram() override {}
+    void PrzypiszFilm(TWynikPoszukiwan&) override {}
+    void ZglosBledneSkojarzenie(TWynikPoszukiwan&) override {}
+    void ZglosZleNapisy(TWynikPoszukiwan&) override {}
 };
 
 long ResidentKilobytes() {

@@ -1,91 +1,105 @@
 #include "ui/CacheOkladek.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/ImageResources.h"
 #include "platform/Launcher.h"
-#include "platform/MainThread.h"
 #include "service/ServicePicture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace subvane {
+namespace {
 
-TThread_pobierz_okladke::TThread_pobierz_okladke(std::string url_, THttpGet get)
-    : url(std::move(url_)), get_(std::move(get)) {}
+// Decoded no smaller than the kept size, and never larger than a picture from the service may be.
+constexpr TJpegLimits kDekodowanie{kOkladkaSzerokosc, kOkladkaWysokosc, kMaxServicePicturePixels,
+                                   kMaxServicePictureMemory};
 
-TThread_pobierz_okladke::~TThread_pobierz_okladke() {
-    Terminate();
-    Wait();
+TRgbImage Zmiesc(TRgbImage picture) {
+    const double scale = std::min({1.0, double(kOkladkaSzerokosc) / std::max(1, picture.Width()),
+                                   double(kOkladkaWysokosc) / std::max(1, picture.Height())});
+    if (scale >= 1.0)
+        return picture;
+    const auto side = [scale](int length) {
+        return std::max(1, static_cast<int>(std::lround(length * scale)));
+    };
+    return Stretch(picture, side(picture.Width()), side(picture.Height()));
 }
 
-void TThread_pobierz_okladke::Wait() {
-    if (thread_.joinable())
-        thread_.join();
+} // namespace
+
+TRgbImage OkladkaZDanych(std::string_view bytes) {
+    try {
+        return Zmiesc(DecodeJpeg(bytes, kDekodowanie));
+    } catch (const EImageError&) {
+        return Zmiesc(DecodeJpeg(BrakOkladkiJpeg()));
+    }
 }
 
-void TThread_pobierz_okladke::Start(std::function<void()> koniec) {
-    thread_ = std::thread([this, koniec = std::move(koniec)] {
-        THttpAnswer answer = get_(url, [this](std::uint64_t, std::uint64_t) { return !terminated_.load(); });
-        if (answer.Ok()) {
-            try {
-                okladka.LoadFromBytes(answer.body, kOkladkaLimits);
-            } catch (const EImageError&) {
-                okladka.LoadFromBytes(BrakOkladkiJpeg());
-            }
-        }
-        MainThread::Queue(koniec);
-    });
-}
-
-TCache_okladek::TCache_okladek(THttpGet get)
-    : get_(std::move(get)), self_(std::make_shared<TCache_okladek*>(this)) {}
+TCache_okladek::TCache_okladek(THttpGet get) : get_(std::move(get)) {}
 
 TCache_okladek::~TCache_okladek() {
-    for (auto& thread : threads_)
-        thread->Terminate();
-    threads_.clear(); // each waits for its thread
+    for (auto& [url, fetch] : running_)
+        fetch.request_stop(); // their ends never run
 }
 
-const TJpegImage* TCache_okladek::zwroc_okladke(const std::string& url) {
+const TRgbImage* TCache_okladek::zwroc_okladke(const std::string& url) {
     if (url.empty())
         return nullptr;
-    if (int index = OkladkaIndex(url); index >= 0) {
-        const TJpegImage& okladka = entries_[static_cast<std::size_t>(index)].okladka;
-        return okladka.Empty() ? nullptr : &okladka;
+    if (auto it = entries_.find(url); it != entries_.end())
+        return it->second.okladka.Empty() ? nullptr : &it->second.okladka;
+    Tokladka& entry = entries_[url];
+    order_.push_back(url);
+    if (order_.size() > kMaxOkladek) {
+        const std::string oldest = std::move(order_.front());
+        order_.pop_front();
+        entries_.erase(oldest);
+        queue_.erase(std::remove(queue_.begin(), queue_.end(), oldest), queue_.end());
     }
-    entries_.push_back({url, {}});
     if (!IsWebAddress(url))
         return nullptr;
-    auto thread = std::make_unique<TThread_pobierz_okladke>(url, get_);
-    TThread_pobierz_okladke* started = thread.get();
-    threads_.push_back(std::move(thread));
-    std::weak_ptr<TCache_okladek*> cache = self_;
-    started->Start([cache, started] {
-        if (auto self = cache.lock(); self && *self)
-            (*self)->Pobrano(started);
-    });
+    entry.czeka = true;
+    if (!running_.count(url)) // a fetch of a dropped entry still running fills this one
+        queue_.push_back(url);
+    Uruchom();
     return nullptr;
 }
 
 int TCache_okladek::OkladkaIndex(const std::string& url) const {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].url == url)
-            return static_cast<int>(i);
-    return -1;
+    const auto it = std::find(order_.begin(), order_.end(), url);
+    return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
 }
 
 bool TCache_okladek::Pobiera(const std::string& url) const {
-    return std::any_of(threads_.begin(), threads_.end(), [&](const auto& t) { return t->url == url; });
+    const auto it = entries_.find(url);
+    return it != entries_.end() && it->second.czeka;
 }
 
-void TCache_okladek::Pobrano(TThread_pobierz_okladke* thread) {
-    auto it =
-        std::find_if(threads_.begin(), threads_.end(), [&](const auto& t) { return t.get() == thread; });
-    if (it == threads_.end())
-        return;
-    thread->Wait();
-    if (int index = OkladkaIndex(thread->url); index >= 0)
-        entries_[static_cast<std::size_t>(index)].okladka = std::move(thread->okladka);
-    threads_.erase(it);
+void TCache_okladek::Uruchom() {
+    while (running_.size() < kMaxPobieranOkladek && !queue_.empty()) {
+        std::string url = std::move(queue_.front());
+        queue_.pop_front();
+        auto okladka = std::make_shared<std::optional<TRgbImage>>();
+        running_[url] = RunInBackground(
+            [get = get_, url, okladka](std::stop_token stop) {
+                const THttpAnswer answer =
+                    get(url, [&stop](std::uint64_t, std::uint64_t) { return !stop.stop_requested(); });
+                if (answer.Ok())
+                    *okladka = OkladkaZDanych(answer.body);
+            },
+            [this, url, okladka] { Pobrano(url, *okladka); });
+    }
+}
+
+void TCache_okladek::Pobrano(const std::string& url, const std::optional<TRgbImage>& okladka) {
+    running_.erase(url);
+    if (auto it = entries_.find(url); it != entries_.end()) {
+        it->second.czeka = false;
+        if (okladka)
+            it->second.okladka = *okladka;
+    }
+    Uruchom();
 }
 
 } // namespace subvane

@@ -3,70 +3,65 @@
 #include "platform/Image.h"
 #include "ui/WyszukiwanieFilmow.h"
 
-#include <atomic>
-#include <memory>
+#include <deque>
+#include <map>
+#include <optional>
+#include <stop_token>
 #include <string>
-#include <thread>
-#include <vector>
+#include <string_view>
+#include <unordered_map>
 
 namespace subvane {
 
 // No cover picture is read beyond this size.
 inline constexpr std::size_t kMaxOkladkaBytes = std::size_t{2} << 20;
+// The covers kept at most (the oldest goes first and is fetched again when asked for), the fetches
+// that run at once (the others wait their turn), and the largest a cover is kept: the largest any
+// window shows it (the result balloon).
+inline constexpr std::size_t kMaxOkladek = 500;
+inline constexpr std::size_t kMaxPobieranOkladek = 4;
+inline constexpr int kOkladkaSzerokosc = 150;
+inline constexpr int kOkladkaWysokosc = 200;
 
-// Downloads one cover on a thread of its own. A download that arrives but is not a JPEG gives the
-// "BrakOkladki" picture; a failed one gives no picture. `koniec` is handed to the main thread when
-// the thread has ended; the object must outlive it, and its destructor waits for the thread.
-class TThread_pobierz_okladke {
-public:
-    TThread_pobierz_okladke(std::string url, THttpGet get);
-    ~TThread_pobierz_okladke();
-    TThread_pobierz_okladke(const TThread_pobierz_okladke&) = delete;
-    TThread_pobierz_okladke& operator=(const TThread_pobierz_okladke&) = delete;
+// A cover as the cache keeps it: the picture scaled down (its shape kept) to fit 150×200; the
+// "BrakOkladki" picture for data that is no JPEG.
+TRgbImage OkladkaZDanych(std::string_view bytes);
 
-    void Start(std::function<void()> koniec);
-    // Breaks off the download (the program is closing).
-    void Terminate() { terminated_ = true; }
-    void Wait();
-
-    const std::string url;
-    TJpegImage okladka; // read after `koniec`; empty when the download failed
-
-private:
-    THttpGet get_;
-    std::atomic<bool> terminated_{false};
-    std::thread thread_;
-};
-
-// The covers of search matches, kept for the whole run (never removed, never refreshed, nothing on
-// disk). Main thread only. Each address is downloaded once, by one thread.
+// The covers of search matches, in memory only. Main thread only. Each address is fetched by one of
+// at most kMaxPobieranOkladek background fetches, never by two at once; a failed fetch is not tried
+// again while its entry is kept.
 class TCache_okladek {
 public:
     explicit TCache_okladek(THttpGet get = ZwyklePobieranie(kMaxOkladkaBytes));
+    // Fetches still running are broken off.
     ~TCache_okladek();
     TCache_okladek(const TCache_okladek&) = delete;
     TCache_okladek& operator=(const TCache_okladek&) = delete;
 
-    // The picture for `url`, or null: for an empty address, while its download runs, after a failed
-    // download, and for an address that is not http or https (never fetched). An unknown address gets
-    // an entry and its download starts.
-    const TJpegImage* zwroc_okladke(const std::string& url);
-    // Index of the entry for exactly `url`, or -1.
+    // The picture for `url`, or null: for an empty address, while its fetch waits or runs, after a
+    // failed fetch, and for an address that is not http or https (never fetched). An unknown address
+    // gets an entry and its fetch is queued.
+    const TRgbImage* zwroc_okladke(const std::string& url);
+    // Index of the entry for exactly `url` among those kept, oldest first, or -1.
     int OkladkaIndex(const std::string& url) const;
-    // True while the download of `url` runs.
+    // True while the fetch of `url` waits or runs.
     bool Pobiera(const std::string& url) const;
+    // Fetches running now.
+    std::size_t Pobierane() const { return running_.size(); }
 
 private:
     struct Tokladka {
-        std::string url;
-        TJpegImage okladka;
+        TRgbImage okladka;
+        bool czeka = false; // its fetch waits or runs
     };
-    void Pobrano(TThread_pobierz_okladke* thread);
+    void Uruchom();
+    void Pobrano(const std::string& url, const std::optional<TRgbImage>& okladka);
 
     THttpGet get_;
-    std::vector<Tokladka> entries_;
-    std::vector<std::unique_ptr<TThread_pobierz_okladke>> threads_;
-    std::shared_ptr<TCache_okladek*> self_; // queued hand-overs find the cache through this, or none
+    std::unordered_map<std::string, Tokladka> entries_;
+    std::deque<std::string> order_;                   // the kept addresses, oldest first
+    std::deque<std::string> queue_;                   // addresses waiting for a fetch
+    std::map<std::string, std::stop_source> running_; // fetches running, by address
 };
 
 } // namespace subvane

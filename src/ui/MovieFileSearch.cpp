@@ -10,21 +10,24 @@ bool FilmDoPobrania(const std::string& videoPath, bool allVideos, TSubtitlesBesi
 }
 
 void SzukajFilmow(const std::string& folder, bool allVideos,
-                  const std::function<void(const std::string&)>& found, const std::atomic<bool>* stop,
+                  const std::function<void(const std::string&)>& found, const std::function<bool()>& stopped,
                   const std::function<void(const std::string&)>& folderEntered) {
     TFileSearcher searcher;
     for (auto ext : kVideoExtensions)
         searcher.AddWantedExt(std::string(ext));
     searcher.Pathes = {folder};
     TSubtitlesBeside beside;
-    searcher.OnCurrentDirChange = [&](const std::string& entered) {
-        if (stop && *stop)
+    const auto stop = [&] {
+        if (stopped && stopped())
             searcher.KoniecIBomba = true;
-        else if (folderEntered)
+        return searcher.KoniecIBomba.load();
+    };
+    searcher.OnCurrentDirChange = [&](const std::string& entered) {
+        if (!stop() && folderEntered)
             folderEntered(entered);
     };
     searcher.OnFileFind = [&](const std::string& video) {
-        if (FilmDoPobrania(video, allVideos, beside))
+        if (!stop() && FilmDoPobrania(video, allVideos, beside))
             found(video);
     };
     searcher.StartScan();
@@ -53,7 +56,7 @@ void TThreadSearchMovieFiles::Execute(TScanThread& thread) {
                         events_.OnFound(video, n);
                 });
             },
-            &FTerminated,
+            [&] { return FTerminated || thread.StopRequested(); },
             [&](const std::string& folder) {
                 if (folder == TempPath)
                     return;

@@ -16,16 +16,18 @@ namespace subvane {
 bool FilmDoPobrania(const std::string& videoPath, bool allVideos, TSubtitlesBeside& beside);
 
 // Scans the folder and its subfolders for videos (the program's video extensions) and calls `found`
-// for each one that qualifies, in the order they are found. `stop`, when given, ends the scan at the
-// next folder; `folderEntered`, when given, is told each folder as the scan enters it.
+// for each one that qualifies, in the order they are found. `stopped`, when given and true, ends the
+// scan at the next folder or file; `folderEntered`, when given, is told each folder as the scan enters
+// it.
 void SzukajFilmow(const std::string& folder, bool allVideos,
                   const std::function<void(const std::string&)>& found,
-                  const std::atomic<bool>* stop = nullptr,
+                  const std::function<bool()>& stopped = {},
                   const std::function<void(const std::string&)>& folderEntered = {});
 
 // The scan of the movie-file searcher: every video of the folders that qualifies is handed to the
 // main thread in the order found, with the number found so far; the folder being scanned too, when it
-// changes. Terminate ends the scan when it next enters a folder; OnTerminate runs in any case.
+// changes. Terminate, or destroying the object, ends the scan at the next folder or file; OnTerminate
+// runs in any case but the latter.
 class TThreadSearchMovieFiles {
 public:
     struct TEvents {

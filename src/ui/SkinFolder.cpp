@@ -19,6 +19,12 @@ fs::path UserSkins() {
     return {};
 }
 
+// A skin's settings file that is there but no regular file (a FIFO would block its reader for good).
+bool NotAFile(const fs::path& ini) {
+    std::error_code ec;
+    return fs::exists(ini, ec) && !fs::is_regular_file(ini, ec);
+}
+
 } // namespace
 
 fs::path SkinFolderOf(const std::string& name) {
@@ -31,7 +37,7 @@ fs::path SkinFolderOf(const std::string& name) {
 }
 
 TSkinInfo SkinInfo(const std::string& name) {
-    if (!SkinNameAllowed(name))
+    if (!SkinNameAllowed(name) || NotAFile(SkinFolderOf(name) / "skin_settings.ini"))
         return {};
     const TProfileFile ini(SkinFolderOf(name) / "skin_settings.ini");
     const auto read = [&ini](const char* key) { return ini.ReadString("informacje", key, ""); };
@@ -71,6 +77,8 @@ bool TSkinFolder::LoadSkin(const std::string& name) {
     const std::string missing = "Skórka \"" + name + "\" nie istnieje!";
     if (!SkinNameAllowed(name))
         throw ESkinError(missing);
+    if (const fs::path ini = SkinFolderOf(name) / "skin_settings.ini"; NotAFile(ini))
+        throw std::runtime_error("To nie jest zwykły plik: \"" + ini.string() + "\"");
     skinName_ = name;
     skinPath_ = SkinFolderOf(name);
     ini_ = std::make_unique<TProfileFile>(skinPath_ / "skin_settings.ini");

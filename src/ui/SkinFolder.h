@@ -24,7 +24,7 @@ std::vector<std::string> ListaSkorek();
 std::filesystem::path SkinFolderOf(const std::string& name);
 
 // What a skin says about itself in its "skin_settings.ini" (section "informacje", any case); empty
-// texts for a skin without the file.
+// texts for a skin without the file or whose file is no regular file.
 struct TSkinInfo {
     std::string nazwa, wersja, autor, kontakt, komunikator, www;
 };
@@ -48,7 +48,8 @@ public:
     // Switches to the skin `name`: false (nothing changed) when it is the one loaded already (exact
     // comparison). Otherwise the name, folder and settings file are switched first (a missing file
     // reads as all defaults), then a missing folder throws ESkinError; the caller keeps its pictures.
-    // A refused name throws ESkinError before anything is switched.
+    // A refused name throws ESkinError, and a "skin_settings.ini" that is no regular file (a FIFO, a
+    // device) std::runtime_error, before anything is switched.
     bool LoadSkin(const std::string& name);
 
     const std::string& skinName() const { return skinName_; }

@@ -6,7 +6,7 @@ TRegionBuilder::TRegionBuilder(int width, std::uint32_t transparent)
     : width_(width),
       transparentRgb_((transparent & 0xFF) << 16 | (transparent & 0xFF00) | (transparent >> 16 & 0xFF)) {}
 
-void TRegionBuilder::AddRow(const std::uint32_t* pixels) {
+bool TRegionBuilder::AddRow(const std::uint32_t* pixels) {
     runs_.clear();
     for (int x = 0; x < width_;) {
         while (x < width_ && (pixels[x] & 0xFFFFFF) == transparentRgb_)
@@ -18,6 +18,8 @@ void TRegionBuilder::AddRow(const std::uint32_t* pixels) {
             ++x;
         runs_.push_back(x1);
         runs_.push_back(x);
+        if (++runCount_ > kMaxOutlineRuns)
+            return false;
     }
     bool same = !open_.empty() && open_.size() * 2 == runs_.size();
     for (std::size_t i = 0; same && i < open_.size(); ++i)
@@ -31,6 +33,7 @@ void TRegionBuilder::AddRow(const std::uint32_t* pixels) {
             open_.push_back({runs_[i], row_, runs_[i + 1], row_ + 1});
     }
     ++row_;
+    return true;
 }
 
 void TRegionBuilder::CloseBand() {

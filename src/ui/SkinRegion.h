@@ -5,6 +5,10 @@
 
 namespace subvane {
 
+// The most runs of kept pixels an outline may have, over all its rows: a real skin's rounded corners
+// need two or three per row, a picture made to be expensive (a checkerboard) one per two pixels.
+inline constexpr long kMaxOutlineRuns = 65536;
+
 // A rectangle of a window's outline: columns left..right-1, rows top..bottom-1.
 struct TRegionRect {
     int left, top, right, bottom;
@@ -21,8 +25,9 @@ public:
     // `transparent` is the skin's colour 0x00BBGGRR (as KolorSkorki gives it).
     TRegionBuilder(int width, std::uint32_t transparent);
 
-    // One row of `width` pixels 0xAARRGGBB; the alpha byte is ignored.
-    void AddRow(const std::uint32_t* pixels);
+    // One row of `width` pixels 0xAARRGGBB; the alpha byte is ignored. False (and the row left out)
+    // once the outline would have more than kMaxOutlineRuns runs.
+    bool AddRow(const std::uint32_t* pixels);
     std::vector<TRegionRect> Finish();
 
 private:
@@ -31,6 +36,7 @@ private:
     int width_;
     std::uint32_t transparentRgb_;
     int row_ = 0;
+    long runCount_ = 0;
     std::vector<TRegionRect> done_;
     std::vector<TRegionRect> open_; // the band being extended, bottom = row_
     std::vector<int> runs_;         // scratch: x1, x2 pairs of the current row

@@ -1,7 +1,6 @@
 #include "ui/WyszukiwanieFilmow.h"
 
 #include "platform/Launcher.h"
-#include "platform/MainThread.h"
 #include "platform/XmlDocument.h"
 #include "settings/Settings.h"
 
@@ -71,6 +70,8 @@ bool CzytajWynikiWyszukiwania(std::string_view xml, std::vector<TFilmItem>& wyni
     for (TXmlElement movie = result.Child("movie"); movie; movie = movie.NextSibling()) {
         if (movie.Name() != "movie")
             continue;
+        if (wyniki.size() == kMaxWynikowWyszukiwania)
+            break;
         if (krok && !krok())
             return false;
         TFilmItem film = CzytajFilm(movie);
@@ -82,11 +83,11 @@ bool CzytajWynikiWyszukiwania(std::string_view xml, std::vector<TFilmItem>& wyni
 
 std::string WyszukajFilmy(const std::string& tytul, const std::string& rok, int rodzaj, const THttpGet& get,
                           std::vector<TFilmItem>& wyniki, const std::function<bool()>& krok,
-                          const std::atomic<bool>* stop) {
+                          std::stop_token stop) {
     wyniki.clear();
     const std::string url = AdresWyszukiwania(tytul, rok, rodzaj);
-    THttpAnswer answer = get(url, [stop](std::uint64_t, std::uint64_t) { return !stop || !*stop; });
-    if (stop && *stop)
+    THttpAnswer answer = get(url, [&stop](std::uint64_t, std::uint64_t) { return !stop.stop_requested(); });
+    if (stop.stop_requested())
         return "Wyszukiwanie przerwane";
     if (!answer.error.empty())
         return "Wyszukiwarka filmów nie odpowiada (" + answer.error + ")";
@@ -123,37 +124,6 @@ std::string OpisTytulu(const TFilmItem& film) {
     if (film.rok.size() > 3)
         opis += " - " + film.rok + "r.";
     return opis;
-}
-
-TThread_wyszukaj_filmy::TThread_wyszukaj_filmy(std::string tytul_, std::string rok_, int rodzaj_,
-                                               THttpGet get)
-    : tytul(std::move(tytul_)), rok(std::move(rok_)), rodzaj(rodzaj_), get_(std::move(get)) {}
-
-TThread_wyszukaj_filmy::~TThread_wyszukaj_filmy() {
-    Terminate();
-    Wait();
-}
-
-void TThread_wyszukaj_filmy::Wait() {
-    if (thread_.joinable())
-        thread_.join();
-}
-
-void TThread_wyszukaj_filmy::Start(std::function<void()> krok, std::function<void()> koniec) {
-    thread_ = std::thread([this, krok = std::move(krok), koniec = std::move(koniec)] {
-        blad = WyszukajFilmy(
-            tytul, rok, rodzaj, get_, wyniki_wyszuk,
-            [&] {
-                if (terminated_)
-                    return false;
-                MainThread::Queue(krok);
-                return true;
-            },
-            &terminated_);
-        if (blad.empty() && !terminated_)
-            rc = 1;
-        MainThread::Queue(koniec);
-    });
 }
 
 } // namespace subvane

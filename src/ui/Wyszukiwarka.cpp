@@ -1,16 +1,24 @@
 #include "ui/Wyszukiwarka.h"
 
+#include "platform/BackgroundWork.h"
+#include "platform/MainThread.h"
+
 #include <algorithm>
 
 namespace subvane {
 
+struct TWyszukiwarka::TProba {
+    const std::string tytul, rok;
+    const int rodzaj;
+    std::string blad; // why it found nothing, for the user; empty when it has an answer
+    std::vector<TFilmItem> wyniki;
+};
+
 TWyszukiwarka::TWyszukiwarka(TWyszukiwarkaWidok& widok, TCache_okladek& cache, THttpGet get)
-    : widok_(widok), cache_(cache), get_(std::move(get)), self_(std::make_shared<TWyszukiwarka*>(this)) {}
+    : widok_(widok), cache_(cache), get_(std::move(get)) {}
 
 TWyszukiwarka::~TWyszukiwarka() {
-    for (auto& watek : watki_)
-        watek->Terminate();
-    watki_.clear(); // each waits for its thread; their queued ends find no search any more
+    Przerwij();
 }
 
 void TWyszukiwarka::ZmianaTytulu(const std::string& tekst) {
@@ -48,14 +56,16 @@ void TWyszukiwarka::Szukaj() {
         return;
     widok_.PokazSzukanie();
     Przerwij();
+    nieudane_ = 0;
     widok_.UruchomTimer(kZwlokaMs);
     oczekuje_ = true;
 }
 
+// Steps and the end of an attempt that was stopped never run: both reach the main thread only while
+// no stop was requested, and stops are requested on the main thread.
 void TWyszukiwarka::Przerwij() {
-    if (watek_)
-        watek_->Terminate();
-    watek_ = nullptr;
+    stop_.request_stop();
+    proba_.reset();
 }
 
 void TWyszukiwarka::TimerSzukania() {
@@ -64,62 +74,68 @@ void TWyszukiwarka::TimerSzukania() {
         return;
     }
     widok_.UruchomTimer(kPonowienieMs);
-    Przerwij(); // a search still without an answer after 10 s gives way to a new try
-    auto watek = std::make_unique<TThread_wyszukaj_filmy>(ostTytul_, ostRok_, ostRodzaj_, get_);
-    TThread_wyszukaj_filmy* started = watek.get();
-    watki_.push_back(std::move(watek));
-    watek_ = started;
+    if (!proba_) // an attempt still under way is given its time
+        Probuj();
+}
+
+void TWyszukiwarka::Probuj() {
+    auto proba = std::make_shared<TProba>(TProba{ostTytul_, ostRok_, ostRodzaj_, {}, {}});
+    proba_ = proba;
     postep_ = 1;
     widok_.UstawPostep(postep_);
-    std::weak_ptr<TWyszukiwarka*> self = self_;
-    started->Start(
-        [self, started] {
-            if (auto s = self.lock())
-                (*s)->Krok(started);
+    stop_ = RunInBackground(
+        [this, proba, get = get_](std::stop_token stop) {
+            const auto krok = [&] {
+                MainThread::Queue([this, proba, stop] {
+                    if (!stop.stop_requested())
+                        Krok(proba.get());
+                });
+                return !stop.stop_requested();
+            };
+            proba->blad =
+                WyszukajFilmy(proba->tytul, proba->rok, proba->rodzaj, get, proba->wyniki, krok, stop);
         },
-        [self, started] {
-            if (auto s = self.lock())
-                (*s)->Koniec(started);
-        });
+        [this, proba] { Koniec(proba); });
     widok_.Loguj("watek uruchomiony");
 }
 
-void TWyszukiwarka::Krok(const TThread_wyszukaj_filmy* watek) {
-    if (watek != watek_)
+void TWyszukiwarka::Krok(const TProba* proba) {
+    if (proba != proba_.get())
         return;
     postep_ = std::min(postep_ + 1, kMaxPostep);
     widok_.UstawPostep(postep_);
 }
 
-void TWyszukiwarka::Koniec(TThread_wyszukaj_filmy* watek) {
-    auto it = std::find_if(watki_.begin(), watki_.end(), [&](const auto& w) { return w.get() == watek; });
-    if (it == watki_.end())
+void TWyszukiwarka::Koniec(const std::shared_ptr<TProba>& proba) {
+    if (proba != proba_)
         return;
-    std::unique_ptr<TThread_wyszukaj_filmy> ended = std::move(*it);
-    watki_.erase(it);
-    ended->Wait();
-    // A replaced search, a cancelled one or one without an answer changes nothing; while the search is
-    // pending the timer tries again.
-    if (ended.get() != watek_)
+    proba_.reset();
+    if (!proba->blad.empty()) {
+        widok_.Loguj(proba->blad);
+        if (++nieudane_ < kMaxProb)
+            return; // the timer tries again
+        const std::string tekst = "Nie udało się wyszukać filmów: " + proba->blad;
+        oczekuje_ = false;
+        widok_.ZatrzymajTimer();
+        widok_.Loguj(tekst);
+        widok_.PokazBlad(tekst);
         return;
-    watek_ = nullptr;
-    if (ended->rc != 1)
-        return;
+    }
     widok_.UstawPostep(kMaxPostep);
-    wyniki_ = std::move(ended->wyniki_wyszuk);
+    wyniki_ = std::move(proba->wyniki);
     widok_.Loguj("watek zakonczyl sie");
     oczekuje_ = false;
     for (const TFilmItem& film : wyniki_)
-        cache_.zwroc_okladke(film.OkladkaURL); // starts the downloads
+        cache_.zwroc_okladke(film.OkladkaURL); // queues their fetches
     widok_.PokazWyniki();
 }
 
-bool TWyszukiwarka::WczytajOkladki(const std::function<void(std::size_t, const TJpegImage&)>& ustaw) {
+bool TWyszukiwarka::WczytajOkladki(const std::function<void(std::size_t, const TRgbImage&)>& ustaw) {
     bool wszystkie = true;
     for (std::size_t i = 0; i < wyniki_.size(); ++i) {
         if (wyniki_[i].OkladkaURL.empty())
             continue;
-        if (const TJpegImage* okladka = cache_.zwroc_okladke(wyniki_[i].OkladkaURL))
+        if (const TRgbImage* okladka = cache_.zwroc_okladke(wyniki_[i].OkladkaURL))
             ustaw(i, *okladka);
         else if (cache_.Pobiera(wyniki_[i].OkladkaURL))
             wszystkie = false;

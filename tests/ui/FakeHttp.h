@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/MainThread.h"
+#include "support/WaitUntil.h"
 #include "ui/WyszukiwanieFilmow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -17,23 +19,41 @@ namespace subvane::test {
 
 // An HTTP GET whose answers the test gives, per address, when it wants: a request waits until its
 // address has an answer, or until the caller breaks it off through its progress callback (which it
-// calls every few milliseconds, as the real client does).
+// calls every few milliseconds, as the real client does). It counts the requests under way.
 class TFakeHttp {
 public:
+    TFakeHttp() = default;
+    TFakeHttp(const TFakeHttp&) = delete;
+    TFakeHttp& operator=(const TFakeHttp&) = delete;
+    // Background work may still be inside a request that its owner broke off: it leaves within
+    // milliseconds, and must leave before the fake goes.
+    ~TFakeHttp() {
+        EXPECT_TRUE(WaitUntil([this] { return InFlight() == 0; }, std::chrono::seconds(10)))
+            << "a request never ended";
+    }
+
     THttpGet Get() {
         return [this](const std::string& url, const THttpProgress& progress) {
             std::unique_lock lock(mutex_);
             urls_.push_back(url);
+            maxInFlight_ = std::max(maxInFlight_, ++inFlight_);
             changed_.notify_all();
-            while (!answers_.count(url)) {
+            THttpAnswer answer{0, {}, "przerwano"};
+            for (;;) {
+                if (answers_.count(url)) {
+                    answer = answers_[url];
+                    break;
+                }
                 lock.unlock();
-                bool go_on = !progress || progress(0, 0);
+                const bool go_on = !progress || progress(0, 0);
                 lock.lock();
                 if (!go_on)
-                    return THttpAnswer{0, {}, "przerwano"};
+                    break;
                 changed_.wait_for(lock, std::chrono::milliseconds(5));
             }
-            return answers_[url];
+            --inFlight_;
+            changed_.notify_all();
+            return answer;
         };
     }
     void Answer(const std::string& url, THttpAnswer answer) {
@@ -48,11 +68,19 @@ public:
         std::lock_guard lock(mutex_);
         return urls_;
     }
+    // Requests under way now, and the most there were at once.
+    std::size_t InFlight() const {
+        std::lock_guard lock(mutex_);
+        return inFlight_;
+    }
+    std::size_t MaxInFlight() const {
+        std::lock_guard lock(mutex_);
+        return maxInFlight_;
+    }
     // Waits (at most 10 s) until `count` requests have been made.
     void WaitForRequests(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [&] { return urls_.size() >= count; }))
-            << "requests: " << urls_.size() << " of " << count;
+        ASSERT_TRUE(WaitUntil([&] { return Urls().size() >= count; }, std::chrono::seconds(10)))
+            << "requests: " << Urls().size() << " of " << count;
     }
 
 private:
@@ -60,15 +88,14 @@ private:
     std::condition_variable changed_;
     std::vector<std::string> urls_;
     std::map<std::string, THttpAnswer> answers_;
+    std::size_t inFlight_ = 0, maxInFlight_ = 0;
 };
 
-// Runs what background threads hand to the main thread until `done` holds; fails after 10 s.
+// Runs what background work hands to the main thread until `done` holds; fails after 10 s.
 template <typename Done> void DrainUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "timed out waiting";
-        MainThread::CheckSynchronize(20);
-    }
+    ASSERT_TRUE(PumpUntil(
+        done, [] { MainThread::CheckSynchronize(20); }, std::chrono::seconds(10)))
+        << "timed out waiting";
 }
 
 } // namespace subvane::test

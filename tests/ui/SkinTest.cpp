@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace subvane {
@@ -173,6 +174,18 @@ TEST_F(SkinFolderTest, NamesThatLeaveTheSkinFoldersAreRefusedBeforeAnythingSwitc
         EXPECT_EQ(skin.skinName(), "a");
     }
     EXPECT_TRUE(SkinNameAllowed("moja skórka-2"));
+}
+
+// A settings file that is a FIFO would block its reader for good: such a skin is refused, unread.
+TEST_F(SkinFolderTest, ASettingsFileThatIsNoRegularFileIsNotRead) {
+    fs::create_directories(user / "a");
+    fs::create_directories(user / "fifo");
+    ASSERT_EQ(::mkfifo((user / "fifo/skin_settings.ini").c_str(), 0600), 0);
+    TSkinFolder skin;
+    skin.LoadSkin("a");
+    EXPECT_THROW(skin.LoadSkin("fifo"), std::runtime_error);
+    EXPECT_EQ(skin.skinName(), "a");
+    EXPECT_EQ(SkinInfo("fifo").nazwa, "");
 }
 
 TEST_F(SkinFolderTest, CommittedSkinsHoldEveryPicture) {

@@ -85,6 +85,19 @@ TEST_F(WyszukiwanieFilmow, TheAnswerGivesOneMatchPerMovieWithAnId) {
     EXPECT_TRUE(wyniki.empty());
 }
 
+TEST_F(WyszukiwanieFilmow, NoMoreMatchesThanTheWindowShowsAreTakenFromOneAnswer) {
+    std::string xml = "<result><status>success</status>";
+    for (std::size_t i = 0; i < kMaxWynikowWyszukiwania + 50; ++i)
+        xml += "<movie><description><id>m" + std::to_string(i) + "</id></description></movie>";
+    xml += "</result>";
+    std::vector<TFilmItem> wyniki;
+    std::size_t kroki = 0;
+    ASSERT_TRUE(CzytajWynikiWyszukiwania(xml, wyniki, [&] { return ++kroki, true; }));
+    EXPECT_EQ(wyniki.size(), kMaxWynikowWyszukiwania);
+    EXPECT_EQ(kroki, kMaxWynikowWyszukiwania);
+    EXPECT_EQ(wyniki.back().Id, "m" + std::to_string(kMaxWynikowWyszukiwania - 1));
+}
+
 TEST_F(WyszukiwanieFilmow, AnAnswerWithoutSuccessHasNoMatchesAndBrokenXmlIsAnError) {
     std::vector<TFilmItem> wyniki;
     for (const char* xml :

@@ -17,6 +17,7 @@ public:
     void UruchomTimer(int ms) override { zdarzenia.push_back("timer " + std::to_string(ms)); }
     void ZatrzymajTimer() override { zdarzenia.push_back("stop"); }
     void PokazWyniki() override { zdarzenia.push_back("wyniki"), ++pokazano; }
+    void PokazBlad(const std::string& tekst) override { zdarzenia.push_back("blad: " + tekst); }
     void Loguj(const std::string& tekst) override { log.push_back(tekst); }
 
     std::vector<std::string> zdarzenia, log;
@@ -114,7 +115,7 @@ TEST_F(Wyszukiwarka, ThreeMatchesMoveTheProgressFromOneToFourThenToTheEnd) {
     // The covers were asked for with the answer; polling goes on until they are in.
     okladki.WaitForRequests(3);
     std::vector<std::size_t> ustawione;
-    auto ustaw = [&](std::size_t i, const TJpegImage&) { ustawione.push_back(i); };
+    auto ustaw = [&](std::size_t i, const TRgbImage&) { ustawione.push_back(i); };
     EXPECT_FALSE(szukaj.WczytajOkladki(ustaw));
     okladki.Answer("http://c/a.jpg", 200, EncodeJpeg(TRgbImage(2, 2)));
     okladki.Answer("http://c/b.jpg", 404, "");
@@ -133,11 +134,7 @@ TEST_F(Wyszukiwarka, AnAnswerOfAReplacedSearchNeverReplacesTheNewerOne) {
     const std::string stary = http.Urls()[0];
     // The old search gets its answer and ends, but its end has not reached the window yet.
     http.Answer(stary, 200, Odpowiedz({"stary"}));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (MainThread::PendingCount() < 2) { // its one step and its end
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(test::WaitUntil([] { return MainThread::PendingCount() >= 2; })); // its one step and its end
     szukaj.ZmianaTytulu("nowy");
     szukaj.TimerSzukania();
     http.WaitForRequests(2);
@@ -152,29 +149,52 @@ TEST_F(Wyszukiwarka, AnAnswerOfAReplacedSearchNeverReplacesTheNewerOne) {
     EXPECT_EQ(Ids(), (std::vector<std::string>{"nowy1", "nowy2"}));
 }
 
-TEST_F(Wyszukiwarka, ASearchWithoutAnAnswerIsTriedAgainAndTheStaleTryIsBrokenOff) {
+TEST_F(Wyszukiwarka, ASlowServiceGetsToAnswerTheTimerDoesNotCancelItsAttempt) {
     szukaj.ZmianaTytulu("abc");
     szukaj.TimerSzukania();
     http.WaitForRequests(1);
-    // 10 s without an answer: the timer fires again; the first try is broken off.
+    // 10 s without an answer: the timer fires again while the attempt is still under way.
+    Zdarzenia();
     szukaj.TimerSzukania();
-    http.WaitForRequests(2);
-    test::DrainUntil([&] { return MainThread::PendingCount() == 0 && widok.pokazano == 0; });
-    const std::string url = http.Urls()[1];
-    EXPECT_EQ(http.Urls()[0], url);
-    http.Answer(url, 200, Odpowiedz({"x"}));
+    szukaj.TimerSzukania();
+    EXPECT_EQ(Zdarzenia(), (std::vector<std::string>{"timer 10000", "timer 10000"}));
+    EXPECT_TRUE(szukaj.WatekPracuje());
+    http.Answer(http.Urls()[0], 200, Odpowiedz({"x"}));
     test::DrainUntil([&] { return widok.pokazano == 1; });
     EXPECT_EQ(Ids(), std::vector<std::string>{"x"});
+    EXPECT_EQ(http.Urls().size(), 1u); // one attempt, answered
+}
 
-    // A failed answer leaves the search pending, so the timer tries again.
+TEST_F(Wyszukiwarka, AfterThreeAttemptsWithoutAnAnswerTheSearchSaysWhy) {
+    const std::string blad = AdresWyszukiwania("blad", "", 0);
+    http.Answer(blad, 500, "");
     szukaj.ZmianaTytulu("blad");
+    for (std::size_t proba = 1; proba <= TWyszukiwarka::kMaxProb; ++proba) {
+        SCOPED_TRACE(proba);
+        EXPECT_TRUE(szukaj.Oczekuje());
+        szukaj.TimerSzukania(); // the first after 500 ms, the others 10 s apart
+        test::DrainUntil([&] { return !szukaj.WatekPracuje(); });
+        EXPECT_EQ(http.Urls().size(), proba);
+    }
+    const std::string tekst =
+        "Nie udało się wyszukać filmów: Wyszukiwarka filmów odpowiedziała błędem HTTP 500";
+    EXPECT_FALSE(szukaj.Oczekuje());
+    const auto zdarzenia = Zdarzenia();
+    EXPECT_EQ(zdarzenia.back(), "blad: " + tekst);
+    EXPECT_EQ(zdarzenia[zdarzenia.size() - 2], "stop");
+    EXPECT_EQ(widok.log.back(), tekst);
+    EXPECT_EQ(widok.pokazano, 0);
+
+    // A new search starts counting again and can succeed.
+    szukaj.ZmianaTytulu("dobry");
+    const std::string dobry = AdresWyszukiwania("dobry", "", 0);
+    http.Answer(dobry, 500, "");
     szukaj.TimerSzukania();
-    http.WaitForRequests(3);
-    http.Answer(http.Urls()[2], 500, "");
-    test::DrainUntil([&] { return !szukaj.WatekPracuje() || MainThread::PendingCount() > 0; });
-    test::DrainUntil([&] { return MainThread::PendingCount() == 0; });
-    EXPECT_TRUE(szukaj.Oczekuje());
-    EXPECT_EQ(widok.pokazano, 1);
+    test::DrainUntil([&] { return !szukaj.WatekPracuje(); });
+    http.Answer(dobry, 200, Odpowiedz({"d"}));
+    szukaj.TimerSzukania();
+    test::DrainUntil([&] { return widok.pokazano == 1; });
+    EXPECT_EQ(Ids(), std::vector<std::string>{"d"});
 }
 
 } // namespace

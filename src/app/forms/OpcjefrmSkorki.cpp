@@ -5,6 +5,7 @@
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/PlainText.h"
 #include "ui/SkinFolder.h"
+#include "ui/forms/Skin.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,6 +49,8 @@ QWidget* TOpcjefrm::StronaSkorki() {
     connect(SkinPreviewImage, &TLinkLabel::clicked, this, &TOpcjefrm::SkinPreviewImageClick);
     connect(Label8, &TLinkLabel::clicked, this, [this] { desktop_.OpenUrl(StronaSkorek()); });
     SkinNazwaLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* details : {SkinNazwaLabel, SkinAutorLabel, SkinKomunikatorLabel})
+        details->setTextFormat(Qt::PlainText); // the skin's own words, never markup
 
     // The web link and the messenger id share a row; without a link the messenger id moves left.
     auto* contactRow = new QHBoxLayout;
@@ -94,8 +97,7 @@ void TOpcjefrm::ListBox1Click() {
     SkinLinkLabel->setText(q(info.www));
     SkinLinkLabel->setVisible(!info.www.empty());
     SkinwwwLabel->setVisible(!info.www.empty());
-    const auto preview = SkinFolderOf(name) / ("preview" + std::to_string(numer_podgladu_) + ".png");
-    QPixmap picture(QString::fromStdString(preview.string()));
+    QPixmap picture = SkinPreview(name, numer_podgladu_);
     if (picture.isNull()) {
         SkinPreviewImage->clear(); // a missing file shows no picture
     } else {

@@ -36,7 +36,6 @@
 #include "ui/forms/MovieFileSearcherFrm.h"
 #include "ui/forms/PrzypiszFilm.h"
 #include "ui/forms/ReportBadAssocationFrm.h"
-#include "ui/forms/SkinImage.h"
 #include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QApplication>
@@ -130,10 +129,9 @@ TSubvaneFrm::TSubvaneFrm() {
     opcjeFrm_ = new TOpcjefrm(desktop_);
     connect(opcjeFrm_, &TOpcjefrm::AdviceOffered, this, [this] { ShowVideoAdviceBalloon(AdviceRank); });
     connect(opcjeFrm_, &TOpcjefrm::IntegrationCheckRequested, this, [this] { checkRegistryFrm_->Pokaz(); });
-    connect(opcjeFrm_, &TOpcjefrm::SkinChosen, this, [this](const QString& name) {
-        if (baloonFrm_->isVisible())
-            baloonFrm_->ZmienSkorke(name.toStdString());
-    });
+    // Also while the balloon is hidden: the next balloon wears the skin chosen.
+    connect(opcjeFrm_, &TOpcjefrm::SkinChosen, this,
+            [this](const QString& name) { baloonFrm_->ZmienSkorke(name.toStdString()); });
     endpoint_ = new TWindowEndpoint(
         [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
             if (const auto lines = ReceivedText(dwData, bytes))
@@ -425,7 +423,7 @@ void TSubvaneFrm::ZglosZleNapisy(TWynikPoszukiwan& wynik) {
 
 void TSubvaneFrm::PrzypiszFilm(TWynikPoszukiwan& wynik) {
     forms::PrzypiszFilm(baloonFrm_, wynik, *wyszukiwarkaFrm_, KontoProgramu(),
-                        [this](const QPixmap& okladka) { baloonFrm_->OkladkaImage->SetPicture(okladka); });
+                        [this](const QPixmap& okladka) { baloonFrm_->PokazOkladke(okladka); });
 }
 
 void TSubvaneFrm::ZglosBledneSkojarzenie(TWynikPoszukiwan& wynik) {

@@ -1,5 +1,6 @@
 #include "ui/forms/BaloonFrm.h"
 
+#include "app/VideoAdvice.h"
 #include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
 #include "subtitles/VideoExtensions.h"
@@ -22,92 +23,111 @@
 namespace subvane::forms {
 namespace {
 
-void NotReady() {
-    ShowMessage(TMessageKind::Information, "Opcja jeszcze niedostępna", TMessageButtons::Ok);
-}
+// Where the balloon goes when there is no screen at all: the work area of a common one.
+constexpr QRect kObszarBezEkranu(0, 0, 1024, 768);
 
 } // namespace
 
-void TBaloonHost::PrzypiszFilm(TWynikPoszukiwan&) {
-    NotReady();
-}
-void TBaloonHost::ZglosBledneSkojarzenie(TWynikPoszukiwan&) {
-    NotReady();
-}
-void TBaloonHost::ZglosZleNapisy(TWynikPoszukiwan&) {
-    NotReady();
-}
-
 TBaloonFrm::TBaloonFrm(TBaloonHost& host, TDesktop& desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), host_(host),
-      desktop_(desktop) {
+      desktop_(desktop), reklama_(std::make_unique<TReklama2Form>(skorka_, desktop)) {
     setWindowTitle(QStringLiteral("Subvane"));
     setAcceptDrops(true);
-    resize(468, 240);
+    resize(kRozmiar);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
+    CreateControls();
+    TrayMenuOnRightClick();
+    HelpPopupMenu = CreateHelpMenu();
+    ConnectActions();
+    try {
+        skorka_.LoadSkin(Setting(ustawienia::skorkaV2));
+    } catch (const std::exception& e) {
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
+    }
+}
 
+TBaloonFrm::~TBaloonFrm() = default;
+
+// Created bottom to top, the background first; each where the skin's defaults put it until a skin
+// renders a result. Only the background shows before that.
+void TBaloonFrm::CreateControls() {
     const auto image = [this](TSkinImage::TFit fit = TSkinImage::TFit::AutoSize) {
         auto* i = new TSkinImage(this, fit);
-        i->setToolTipDuration(2500);
+        i->setToolTipDuration(kHintMs);
         return i;
     };
     const auto label = [this] {
         auto* l = new TSkinLabel(this);
         l->setTextFormat(Qt::PlainText); // file names and authors are shown as they are, never as markup
-        l->setToolTipDuration(2500);
+        l->setToolTipDuration(kHintMs);
         return l;
     };
-    // Created bottom to top: the background first.
-    Image1 = image(TSkinImage::TFit::Crop);
-    Image1->setGeometry(0, 0, 468, 240);
-    OkladkaImage = image(TSkinImage::TFit::Stretch);
-    OkladkaImage->setGeometry(15, 15, 150, 200);
-    ReportCoverImage = image();
-    RatingEmptyImage = image(TSkinImage::TFit::Stretch);
-    RatingFullImage = image(TSkinImage::TFit::Crop);
-    FlagaImage = image();
-    NazwaPlikuLabel = label();
-    IloscPlikowLabel = label();
-    przewinWsteczImage = image();
-    PrzewinDalejImage = image();
-    for (auto& icon : Ikonki) {
+    TBaloonControls& c = ui_;
+    c.Image1 = image(TSkinImage::TFit::Crop);
+    c.Image1->setGeometry(QRect(QPoint(0, 0), kRozmiar));
+    c.OkladkaImage = image(TSkinImage::TFit::Stretch);
+    c.OkladkaImage->setGeometry(skorka::okladka_left.def, skorka::okladka_top.def, skorka::okladka_width.def,
+                                skorka::okladka_height.def);
+    c.ReportCoverImage = image();
+    c.RatingEmptyImage = image(TSkinImage::TFit::Stretch);
+    c.RatingFullImage = image(TSkinImage::TFit::Crop);
+    c.FlagaImage = image();
+    c.NazwaPlikuLabel = label();
+    c.IloscPlikowLabel = label();
+    c.przewinWsteczImage = image();
+    c.PrzewinDalejImage = image();
+    for (auto& icon : c.Ikonki)
         icon = image();
-        icon->setCursor(Qt::PointingHandCursor);
-    }
-    TlumaczLabel = label();
-    for (TSkinLabel** l : {&RozmiarNLabel, &RozmiarFLabel, &RozdzNLabel, &RozdzFLabel, &CzasNLabel,
-                           &CzasFLabel, &FPSNLabel, &FPSFLabel, &FormatNLabel, &FormatFLabel})
+    c.TlumaczLabel = label();
+    for (TSkinLabel** l : {&c.RozmiarNLabel, &c.RozmiarFLabel, &c.RozdzNLabel, &c.RozdzFLabel, &c.CzasNLabel,
+                           &c.CzasFLabel, &c.FPSNLabel, &c.FPSFLabel, &c.FormatNLabel, &c.FormatFLabel})
         *l = label();
-    for (TSkinImage** i : {&przewinWsteczCzasImage, &przewinDalejCzasImage, &PrzewinWsteczFPSImage,
-                           &PrzewinDalejFPSImage, &PrzewinWsteczFormatImage, &PrzewinDalejFormatImage}) {
+    for (TSkinImage** i : {&c.przewinWsteczCzasImage, &c.przewinDalejCzasImage, &c.PrzewinWsteczFPSImage,
+                           &c.PrzewinDalejFPSImage, &c.PrzewinWsteczFormatImage, &c.PrzewinDalejFormatImage})
         *i = image();
-        (*i)->setCursor(Qt::PointingHandCursor);
-    }
-    PasekPustyImage = image(TSkinImage::TFit::Stretch);
-    PasekPelnyImage = image(TSkinImage::TFit::Crop);
-    ReportSubsImage = image();
-    WyszukiwanieImage = image();
-    PowiadomienieImage = image();
-    XImage = image(TSkinImage::TFit::Stretch);
-    XImage->resize(17, 17);
-    HelpImage = image();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             OkladkaImage, RatingEmptyImage, RatingFullImage, ReportCoverImage, ReportSubsImage,
-             WyszukiwanieImage, PowiadomienieImage, XImage, HelpImage, NazwaPlikuLabel, TlumaczLabel})
+    c.PasekPustyImage = image(TSkinImage::TFit::Stretch);
+    c.PasekPelnyImage = image(TSkinImage::TFit::Crop);
+    c.ReportSubsImage = image();
+    c.WyszukiwanieImage = image();
+    c.PowiadomienieImage = image();
+    c.XImage = image(TSkinImage::TFit::Stretch);
+    c.XImage->resize(skorka::x_width.def, skorka::x_height.def);
+    c.HelpImage = image();
+    // What can be clicked shows the hand; the paging arrows only when there is something to page to.
+    std::vector<QWidget*> clickable = {c.OkladkaImage,
+                                       c.RatingEmptyImage,
+                                       c.RatingFullImage,
+                                       c.ReportCoverImage,
+                                       c.ReportSubsImage,
+                                       c.WyszukiwanieImage,
+                                       c.PowiadomienieImage,
+                                       c.XImage,
+                                       c.HelpImage,
+                                       c.NazwaPlikuLabel,
+                                       c.TlumaczLabel,
+                                       c.przewinWsteczCzasImage,
+                                       c.przewinDalejCzasImage,
+                                       c.PrzewinWsteczFPSImage,
+                                       c.PrzewinDalejFPSImage,
+                                       c.PrzewinWsteczFormatImage,
+                                       c.PrzewinDalejFormatImage};
+    clickable.insert(clickable.end(), c.Ikonki.begin(), c.Ikonki.end());
+    for (QWidget* w : clickable)
         w->setCursor(Qt::PointingHandCursor);
-    ReportCoverImage->setToolTipDuration(10000); // these hints are long: they stay longer
-    ReportSubsImage->setToolTipDuration(10000);
+    for (TSkinImage* report : {c.ReportCoverImage, c.ReportSubsImage})
+        report->setToolTipDuration(kDlugiHintMs);
     for (QWidget* child : findChildren<QWidget*>())
-        child->hide();
-    Image1->show();
+        child->setVisible(child == c.Image1);
 
-    PodwKlikTimer = new QTimer(this);
-    PodwKlikTimer->setInterval(500);
-    PodwKlikTimer->setSingleShot(true);
+    c.PodwKlikTimer = new QTimer(this);
+    c.PodwKlikTimer->setInterval(kPodwKlikMs);
+    c.PodwKlikTimer->setSingleShot(true);
+}
 
-    // The right-click menu of the background and the texts is the tray menu.
+// The right-click menu of the background and the texts is the tray menu.
+void TBaloonFrm::TrayMenuOnRightClick() {
     for (QWidget* w : findChildren<QWidget*>()) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
@@ -115,29 +135,33 @@ TBaloonFrm::TBaloonFrm(TBaloonHost& host, TDesktop& desktop)
                 menu->popup(w->mapToGlobal(at));
         });
     }
-
-    reklama_ = new TReklama2Form(Skorka_, desktop_);
-    HelpPopupMenu = CreateHelpMenu();
-    ConnectActions();
-
-    try {
-        Skorka_.LoadSkin(Setting(ustawienia::skorkaV2));
-    } catch (const std::exception& e) {
-        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
-    }
 }
 
-TBaloonFrm::~TBaloonFrm() {
-    delete reklama_;
-    delete HelpPopupMenu;
+QMenu* TBaloonFrm::CreateHelpMenu() {
+    auto* menu = new QMenu(QStringLiteral("Pomoc"), this);
+    menu->addAction(QStringLiteral("VIDEO PORADY:"))->setEnabled(false);
+    menu->addSeparator();
+    const auto item = [&](const char* caption, TVideoAdvice porada) {
+        menu->addAction(QString::fromUtf8(caption), this,
+                        [this, porada] { ShowVideoAdvice(desktop_, porada); });
+    };
+    item("Pobieranie napisów", AdviceDlSubs);
+    item("Program nie znalazł napisów", AdviceNotFound);
+    item("Program pobrał złe napisy", AdviceBadSubs);
+    item("Dodawanie napisów", AdviceUpldSubs);
+    menu->addSeparator();
+    item("Interfejs", AdviceInterface);
+    item("Zmiana skórki", AdviceSkins);
+    menu->addSeparator();
+    item("Przypisywanie plików", AdviceAssociateFile);
+    item("Ranking Subvane", AdviceRank);
+    return menu;
 }
 
 void TBaloonFrm::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
     wyniki_.push_back(std::move(wynik));
-    if (!reklama_->MaBaner() && banner) {
-        reklama_->UstawBaner(std::move(banner));
+    if (reklama_->UstawBaner(std::move(banner)))
         reklama_->OdswiezBaner();
-    }
     aktualna_zakladka_ = static_cast<int>(wyniki_.size());
     if (!isVisible())
         show();
@@ -179,29 +203,37 @@ void TBaloonFrm::przewin_wstecz() {
     WyswietlWynik();
 }
 
-void TBaloonFrm::ZmienSkorke(const std::string& name) {
-    Skorka_.LoadSkin(name);
+bool TBaloonFrm::ZmienSkorke(const std::string& name) {
+    try {
+        skorka_.LoadSkin(name);
+    } catch (const std::exception& e) {
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok, this);
+        const std::string& inUse = skorka_.Folder().skinName();
+        SetSetting(ustawienia::skorkaV2, inUse.empty() ? std::string(ustawienia::skorkaV2.def) : inUse);
+        return false;
+    }
     Odswiez();
     UstawWymiaryOkienka();
     reklama_->FormShow();
+    return true;
 }
 
 void TBaloonFrm::UstawWymiaryOkienka() {
-    const TSkin& s = Skorka_;
+    const TSkin& s = skorka_;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = screen ? screen->availableGeometry() : kObszarBezEkranu;
     const TPlacement p = subvane::UstawWymiaryOkienka(
         {area.x(), area.y(), area.width(), area.height()}, s[skorka::okno_glowne_szerokosc],
         s[skorka::okno_glowne_wysokosc], s[skorka::reklama_szerokosc], s[skorka::reklama_wysokosc],
         s[skorka::reklama_na_gorze]);
     setGeometry(p.balloon.left, p.balloon.top, p.balloon.width, p.balloon.height);
-    Image1->resize(p.balloon.width, p.balloon.height);
+    ui_.Image1->resize(p.balloon.width, p.balloon.height);
     reklama_->setGeometry(p.strip.left, p.strip.top, p.strip.width, p.strip.height);
     reklama_->UmiescBaner(s[skorka::banner_left], s[skorka::banner_top]);
 }
 
 void TBaloonFrm::Send2Top() {
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(reklama_)})
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(reklama_.get())})
         if (w->isVisible())
             w->raise();
 }
@@ -215,6 +247,10 @@ void TBaloonFrm::PrzelaczWidocznosc() {
     }
     show();
     Send2Top();
+}
+
+void TBaloonFrm::PokazOkladke(const QPixmap& okladka) {
+    ui_.OkladkaImage->SetPicture(okladka);
 }
 
 void TBaloonFrm::showEvent(QShowEvent*) {
@@ -262,6 +298,10 @@ void TBaloonFrm::Upuszczono(const QList<QUrl>& urls) {
     if (RozszerzenieObslugiwane(std::filesystem::path(path).extension().string()) ||
         std::filesystem::is_directory(path, ec))
         host_.PobierzNapisyUpuszczone(path);
+}
+
+TSkinImage* TBaloonTestView::BannerImage() const {
+    return baloon_.reklama_->BannerImage;
 }
 
 } // namespace subvane::forms

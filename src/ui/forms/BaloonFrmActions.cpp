@@ -1,7 +1,6 @@
 // What the user can do on the balloon: links, cover, reports, pages, the file name, close and help,
 // the arrows and their pictures.
 #include "app/ServicePages.h"
-#include "app/VideoAdvice.h"
 #include "platform/Desktop.h"
 #include "platform/Launcher.h"
 #include "platform/forms/MessageBox.h"
@@ -40,84 +39,71 @@ std::string TBaloonFrm::Hash(TWynikPoszukiwan& r) {
     }
 }
 
-QMenu* TBaloonFrm::CreateHelpMenu() {
-    auto* menu = new QMenu(QStringLiteral("Pomoc"));
-    menu->addAction(QStringLiteral("VIDEO PORADY:"))->setEnabled(false);
-    menu->addSeparator();
-    const auto item = [&](const char* caption, TVideoAdvice porada) {
-        menu->addAction(QString::fromUtf8(caption), this,
-                        [this, porada] { ShowVideoAdvice(desktop_, porada); });
-    };
-    item("Pobieranie napisów", AdviceDlSubs);
-    item("Program nie znalazł napisów", AdviceNotFound);
-    item("Program pobrał złe napisy", AdviceBadSubs);
-    item("Dodawanie napisów", AdviceUpldSubs);
-    menu->addSeparator();
-    item("Interfejs", AdviceInterface);
-    item("Zmiana skórki", AdviceSkins);
-    menu->addSeparator();
-    item("Przypisywanie plików", AdviceAssociateFile);
-    item("Ranking Subvane", AdviceRank);
-    return menu;
+// A click acts once; a double click is a click and a double click, so the arrows, which act on both,
+// step twice for it and everything else acts once.
+void TBaloonFrm::ConnectActions() {
+    for (int i = 0; i < kSkinSites; ++i)
+        ConnectIkonka(static_cast<TSkinSite>(i));
+    for (TSkinImage* image : {ui_.OkladkaImage, ui_.RatingEmptyImage, ui_.RatingFullImage})
+        connect(image, &TSkinImage::Clicked, this, &TBaloonFrm::OkladkaClick);
+    ConnectRaporty();
+    ConnectStrony();
+    ConnectNazwaPliku();
+    ConnectPrzyciski();
+    using namespace skorka;
+    ConnectStrzalkaStrony(ui_.przewinWsteczImage, arrow_left, arrow_left_over, arrow_left_pressed, false);
+    ConnectStrzalkaStrony(ui_.PrzewinDalejImage, arrow_right, arrow_right_over, arrow_right_pressed, true);
+    ConnectStrzalkiPorownania();
 }
 
-void TBaloonFrm::ConnectActions() {
-    // Plain, hover and pressed pictures; mouse up shows the hover picture again.
-    const auto states = [this](TSkinImage* image, int plain, int over, int pressed) {
-        connect(image, &TSkinImage::Entered, this, [=, this] { Pokaz(image, over); });
-        connect(image, &TSkinImage::Left, this, [=, this] { Pokaz(image, plain); });
-        connect(image, &TSkinImage::Pressed, this, [=, this] { Pokaz(image, pressed); });
-        connect(image, &TSkinImage::Released, this, [=, this] { Pokaz(image, over); });
+// Plain, hover and pressed pictures; mouse up shows the hover picture again.
+void TBaloonFrm::ConnectObrazki(TSkinImage* image, int plain, int over, int pressed) {
+    connect(image, &TSkinImage::Entered, this, [=, this] { Pokaz(image, over); });
+    connect(image, &TSkinImage::Left, this, [=, this] { Pokaz(image, plain); });
+    connect(image, &TSkinImage::Pressed, this, [=, this] { Pokaz(image, pressed); });
+    connect(image, &TSkinImage::Released, this, [=, this] { Pokaz(image, over); });
+}
+
+// A link icon: its pictures in the colour family when the movie has a link to the site.
+void TBaloonFrm::ConnectIkonka(TSkinSite site) {
+    TSkinImage* icon = ui_.Ikonki[static_cast<std::size_t>(site)];
+    const auto show = [this, site, icon](TIconState gray, TIconState color) {
+        const TWynikPoszukiwan* r = Biezacy();
+        Pokaz(icon, SiteIcon(site, site == TSkinSite::SV || (r && MaLink(*r, site)) ? color : gray));
     };
-    const auto clicks = [this](TSkinImage* image, auto action) {
-        connect(image, &TSkinImage::Clicked, this, action);
-        connect(image, &TSkinImage::DoubleClicked, this, action);
-    };
+    connect(icon, &TSkinImage::Entered, this, [=] { show(TIconState::Gray_Over, TIconState::Color_Over); });
+    connect(icon, &TSkinImage::Left, this, [=] { show(TIconState::Gray, TIconState::Color); });
+    connect(icon, &TSkinImage::Pressed, this,
+            [=] { show(TIconState::Gray_pressed, TIconState::Color_Pressed); });
+    connect(icon, &TSkinImage::Released, this, [=] { show(TIconState::Gray_Over, TIconState::Color_Over); });
+    connect(icon, &TSkinImage::Clicked, this, [this, site] { IkonkaClick(site); });
+}
+
+void TBaloonFrm::ConnectRaporty() {
     using namespace skorka;
-
-    // link icons: the colour family when the movie has a link to the site
-    for (int i = 0; i < kSkinSites; ++i) {
-        const auto site = static_cast<TSkinSite>(i);
-        TSkinImage* icon = Ikonki[static_cast<std::size_t>(i)];
-        const auto family = [this, site](TIconState gray, TIconState color) {
-            const TWynikPoszukiwan* r = Biezacy();
-            return SiteIcon(site, site == TSkinSite::SV || (r && MaLink(*r, site)) ? color : gray);
-        };
-        connect(icon, &TSkinImage::Entered, this,
-                [=, this] { Pokaz(icon, family(TIconState::Gray_Over, TIconState::Color_Over)); });
-        connect(icon, &TSkinImage::Left, this,
-                [=, this] { Pokaz(icon, family(TIconState::Gray, TIconState::Color)); });
-        connect(icon, &TSkinImage::Pressed, this,
-                [=, this] { Pokaz(icon, family(TIconState::Gray_pressed, TIconState::Color_Pressed)); });
-        connect(icon, &TSkinImage::Released, this,
-                [=, this] { Pokaz(icon, family(TIconState::Gray_Over, TIconState::Color_Over)); });
-        connect(icon, &TSkinImage::Clicked, this, [this, site] { IkonkaClick(site); });
-    }
-
-    // cover and rating
-    for (TSkinImage* image : {OkladkaImage, RatingEmptyImage, RatingFullImage})
-        connect(image, &TSkinImage::Clicked, this, &TBaloonFrm::OkladkaClick);
-
-    // reports
-    states(ReportCoverImage, report_cover, report_cover2, report_cover3);
-    states(ReportSubsImage, report_subs, report_subs2, report_subs3);
-    connect(ReportCoverImage, &TSkinImage::Clicked, this, [this] {
+    ConnectObrazki(ui_.ReportCoverImage, report_cover, report_cover2, report_cover3);
+    ConnectObrazki(ui_.ReportSubsImage, report_subs, report_subs2, report_subs3);
+    connect(ui_.ReportCoverImage, &TSkinImage::Clicked, this, [this] {
         if (TWynikPoszukiwan* r = Biezacy())
             host_.ZglosBledneSkojarzenie(*r);
     });
-    connect(ReportSubsImage, &TSkinImage::Clicked, this, [this] {
+    connect(ui_.ReportSubsImage, &TSkinImage::Clicked, this, [this] {
         if (TWynikPoszukiwan* r = Biezacy())
             host_.ZglosZleNapisy(*r);
     });
+}
 
-    // the service's pages
-    states(PowiadomienieImage, notyfication, notyfication_over, notyfication_pressed);
-    states(WyszukiwanieImage, search, search_over, search_pressed);
-    connect(PowiadomienieImage, &TSkinImage::Clicked, this, [this] {
+// The service's pages: a notification, the search (the movie's page when the movie has a title) and
+// the author's.
+void TBaloonFrm::ConnectStrony() {
+    using namespace skorka;
+    ConnectObrazki(ui_.PowiadomienieImage, notyfication, notyfication_over, notyfication_pressed);
+    ConnectObrazki(ui_.WyszukiwanieImage, search, search_over, search_pressed);
+    connect(ui_.PowiadomienieImage, &TSkinImage::Clicked, this, [this] {
         if (TWynikPoszukiwan* r = Biezacy())
             desktop_.OpenUrl(StronaPowiadomienia(FileName(*r), Hash(*r)));
     });
-    connect(WyszukiwanieImage, &TSkinImage::Clicked, this, [this] {
+    connect(ui_.WyszukiwanieImage, &TSkinImage::Clicked, this, [this] {
         TWynikPoszukiwan* r = Biezacy();
         if (!r)
             return;
@@ -126,85 +112,99 @@ void TBaloonFrm::ConnectActions() {
         else
             desktop_.OpenUrl(StronaWyszukiwania(FileName(*r), Hash(*r)));
     });
-    connect(TlumaczLabel, &TSkinLabel::Clicked, this, [this] {
+    connect(ui_.TlumaczLabel, &TSkinLabel::Clicked, this, [this] {
         TWynikPoszukiwan* r = Biezacy();
         if (r && r->napisy && r->napisy->autor() != "nieznany")
             desktop_.OpenUrl(StronaTlumacza(r->napisy->autor(), Hash(*r)));
     });
+}
 
-    // the file name: one click or two within the timer's 500 ms
-    connect(NazwaPlikuLabel, &TSkinLabel::Clicked, this, &TBaloonFrm::NazwaPlikuClick);
-    connect(NazwaPlikuLabel, &TSkinLabel::DoubleClicked, this, &TBaloonFrm::NazwaPlikuClick);
-    connect(PodwKlikTimer, &QTimer::timeout, this, &TBaloonFrm::PodwKlikTimerTimer);
-    const auto nameStyle = [this](const TStringKey& kolor, const TBoolKey& bold, const TBoolKey& italic,
-                                  const TBoolKey& underline) {
-        QFont f = NazwaPlikuLabel->font();
-        f.setBold(Skorka_[bold]);
-        f.setItalic(Skorka_[italic]);
-        f.setUnderline(Skorka_[underline]);
-        NazwaPlikuLabel->setFont(f);
-        try {
-            QPalette palette = NazwaPlikuLabel->palette();
-            palette.setColor(QPalette::WindowText, Kolor(Skorka_[kolor]));
-            NazwaPlikuLabel->setPalette(palette);
-        } catch (const std::invalid_argument&) {
-            // the rendering reports a colour that is none
-        }
+// The file name: one click or two within the timer's time, and its hover style.
+void TBaloonFrm::ConnectNazwaPliku() {
+    connect(ui_.NazwaPlikuLabel, &TSkinLabel::Clicked, this, &TBaloonFrm::NazwaPlikuClick);
+    connect(ui_.NazwaPlikuLabel, &TSkinLabel::DoubleClicked, this, &TBaloonFrm::NazwaPlikuClick);
+    connect(ui_.PodwKlikTimer, &QTimer::timeout, this, &TBaloonFrm::PodwKlikTimerTimer);
+    connect(ui_.NazwaPlikuLabel, &TSkinLabel::Entered, this, [this] { StylNazwyPliku(true); });
+    connect(ui_.NazwaPlikuLabel, &TSkinLabel::Left, this, [this] { StylNazwyPliku(false); });
+}
+
+void TBaloonFrm::StylNazwyPliku(bool over) {
+    using namespace skorka;
+    const TSkin& s = skorka_;
+    QFont f = ui_.NazwaPlikuLabel->font();
+    f.setBold(s[over ? nazwa_pliku_over_bold : nazwa_pliku_bold]);
+    f.setItalic(s[over ? nazwa_pliku_over_italic : nazwa_pliku_italic]);
+    f.setUnderline(s[over ? nazwa_pliku_over_underline : nazwa_pliku_underline]);
+    ui_.NazwaPlikuLabel->setFont(f);
+    try {
+        QPalette palette = ui_.NazwaPlikuLabel->palette();
+        palette.setColor(QPalette::WindowText, Kolor(s[over ? nazwa_pliku_over_kolor : nazwa_pliku_kolor]));
+        ui_.NazwaPlikuLabel->setPalette(palette);
+    } catch (const std::invalid_argument&) {
+        // the rendering reports a colour that is none
+    }
+}
+
+// Close and help.
+void TBaloonFrm::ConnectPrzyciski() {
+    using namespace skorka;
+    ConnectObrazki(ui_.XImage, skorka::close, close_over, close_pressed);
+    connect(ui_.XImage, &TSkinImage::Clicked, this, &TBaloonFrm::XImageClick);
+    ConnectObrazki(ui_.HelpImage, help, help_over, help_pressed);
+    connect(ui_.HelpImage, &TSkinImage::Clicked, this, [this] { HelpPopupMenu->popup(QCursor::pos()); });
+}
+
+// A paging arrow: with one result its pictures stay as they are.
+void TBaloonFrm::ConnectStrzalkaStrony(TSkinImage* arrow, int plain, int over, int pressed, bool dalej) {
+    const auto hover = [=, this] {
+        if (wyniki_.size() >= 2)
+            Pokaz(arrow, over);
     };
-    connect(NazwaPlikuLabel, &TSkinLabel::Entered, this, [=] {
-        nameStyle(nazwa_pliku_over_kolor, nazwa_pliku_over_bold, nazwa_pliku_over_italic,
-                  nazwa_pliku_over_underline);
+    connect(arrow, &TSkinImage::Entered, this, hover);
+    connect(arrow, &TSkinImage::Released, this, hover);
+    connect(arrow, &TSkinImage::Left, this, [=, this] {
+        if (wyniki_.size() >= 2)
+            Pokaz(arrow, plain);
     });
-    connect(NazwaPlikuLabel, &TSkinLabel::Left, this, [=] {
-        nameStyle(nazwa_pliku_kolor, nazwa_pliku_bold, nazwa_pliku_italic, nazwa_pliku_underline);
-    });
-
-    // close and help
-    states(XImage, skorka::close, close_over, close_pressed);
-    connect(XImage, &TSkinImage::Clicked, this, &TBaloonFrm::XImageClick);
-    states(HelpImage, help, help_over, help_pressed);
-    connect(HelpImage, &TSkinImage::Clicked, this, [this] { HelpPopupMenu->popup(QCursor::pos()); });
-
-    // paging arrows: with one result they stay as they are
-    const auto bigArrow = [this, clicks](TSkinImage* arrow, int plain, int over, int pressed, bool dalej) {
-        const auto hover = [=, this] {
-            if (wyniki_.size() >= 2)
-                Pokaz(arrow, over);
-        };
-        connect(arrow, &TSkinImage::Entered, this, hover);
-        connect(arrow, &TSkinImage::Released, this, hover);
-        connect(arrow, &TSkinImage::Left, this, [=, this] {
-            if (wyniki_.size() >= 2)
-                Pokaz(arrow, plain);
-        });
-        connect(arrow, &TSkinImage::Pressed, this, [=, this] { Pokaz(arrow, pressed); });
-        clicks(arrow, [=, this] {
-            PrzewinClick(dalej);
-            hover();
-        });
+    connect(arrow, &TSkinImage::Pressed, this, [=, this] { Pokaz(arrow, pressed); });
+    const auto page = [=, this] {
+        if (dalej)
+            przewin_dalej();
+        else
+            przewin_wstecz();
+        hover();
     };
-    bigArrow(przewinWsteczImage, arrow_left, arrow_left_over, arrow_left_pressed, false);
-    bigArrow(PrzewinDalejImage, arrow_right, arrow_right_over, arrow_right_pressed, true);
+    connect(arrow, &TSkinImage::Clicked, this, page);
+    connect(arrow, &TSkinImage::DoubleClicked, this, page);
+}
 
-    // the small arrows beside duration, frame rate and format
-    for (TSkinImage* left : {przewinWsteczCzasImage, PrzewinWsteczFPSImage, PrzewinWsteczFormatImage})
-        states(left, arrow_left2, arrow_left2_over, arrow_left2_pressed);
-    for (TSkinImage* right : {przewinDalejCzasImage, PrzewinDalejFPSImage, PrzewinDalejFormatImage})
-        states(right, arrow_right2, arrow_right2_over, arrow_right2_pressed);
-    clicks(PrzewinDalejFormatImage, [this] { ZmienFormatClick(+1); });
-    clicks(PrzewinWsteczFormatImage, [this] { ZmienFormatClick(-1); });
-    clicks(PrzewinDalejFPSImage, [this] { ZmienFPSClick(-1); });
-    clicks(PrzewinWsteczFPSImage, [this] { ZmienFPSClick(+1); });
-    const auto notYet = [this] {
-        ShowMessage(TMessageKind::Information, "Opcja jeszcze niedostępna", TMessageButtons::Ok, this);
+// The small arrows beside duration, frame rate and format, and the labels that say what is not there.
+void TBaloonFrm::ConnectStrzalkiPorownania() {
+    using namespace skorka;
+    const auto step = [this](TSkinImage* arrow, auto action) {
+        connect(arrow, &TSkinImage::Clicked, this, action);
+        connect(arrow, &TSkinImage::DoubleClicked, this, action);
     };
-    clicks(przewinWsteczCzasImage, notYet);
-    clicks(przewinDalejCzasImage, notYet);
-    connect(RozmiarNLabel, &TSkinLabel::Clicked, this, notYet);
-    for (TSkinLabel* label : {FPSNLabel, FormatNLabel})
-        connect(label, &TSkinLabel::Clicked, this, [this] {
-            ShowMessage(TMessageKind::Information, "Opcja niedostępna", TMessageButtons::Ok, this);
-        });
+    for (TSkinImage* left :
+         {ui_.przewinWsteczCzasImage, ui_.PrzewinWsteczFPSImage, ui_.PrzewinWsteczFormatImage})
+        ConnectObrazki(left, arrow_left2, arrow_left2_over, arrow_left2_pressed);
+    for (TSkinImage* right :
+         {ui_.przewinDalejCzasImage, ui_.PrzewinDalejFPSImage, ui_.PrzewinDalejFormatImage})
+        ConnectObrazki(right, arrow_right2, arrow_right2_over, arrow_right2_pressed);
+    step(ui_.PrzewinDalejFormatImage, [this] { ZmienFormatClick(+1); });
+    step(ui_.PrzewinWsteczFormatImage, [this] { ZmienFormatClick(-1); });
+    step(ui_.PrzewinDalejFPSImage, [this] { ZmienFPSClick(-1); });
+    step(ui_.PrzewinWsteczFPSImage, [this] { ZmienFPSClick(+1); });
+    const auto notYet = [this] { NiedostepnaClick("Opcja jeszcze niedostępna"); };
+    step(ui_.przewinWsteczCzasImage, notYet);
+    step(ui_.przewinDalejCzasImage, notYet);
+    connect(ui_.RozmiarNLabel, &TSkinLabel::Clicked, this, notYet);
+    for (TSkinLabel* label : {ui_.FPSNLabel, ui_.FormatNLabel})
+        connect(label, &TSkinLabel::Clicked, this, [this] { NiedostepnaClick("Opcja niedostępna"); });
+}
+
+void TBaloonFrm::NiedostepnaClick(const char* text) {
+    ShowMessage(TMessageKind::Information, text, TMessageButtons::Ok, this);
 }
 
 void TBaloonFrm::IkonkaClick(TSkinSite site) {
@@ -239,12 +239,12 @@ void TBaloonFrm::OkladkaClick() {
 
 void TBaloonFrm::NazwaPlikuClick() {
     ++klikniecia_;
-    if (!PodwKlikTimer->isActive())
-        PodwKlikTimer->start();
+    if (!ui_.PodwKlikTimer->isActive())
+        ui_.PodwKlikTimer->start();
 }
 
 void TBaloonFrm::PodwKlikTimerTimer() {
-    PodwKlikTimer->stop();
+    ui_.PodwKlikTimer->stop();
     const int action = klikniecia_ > 1 ? Setting(ustawienia::nazwa_pliku_podwojne_klikniecie)
                                        : Setting(ustawienia::nazwa_pliku_klikniecie);
     klikniecia_ = 0;
@@ -271,13 +271,6 @@ void TBaloonFrm::XImageClick() {
         close();
 }
 
-void TBaloonFrm::PrzewinClick(bool dalej) {
-    if (dalej)
-        przewin_dalej();
-    else
-        przewin_wstecz();
-}
-
 void TBaloonFrm::ZmienFormatClick(int step) {
     TWynikPoszukiwan* r = Biezacy();
     if (!r || !r->pobrano_napisy || !r->napisy)
@@ -288,7 +281,7 @@ void TBaloonFrm::ZmienFormatClick(int step) {
         ShowMessage(TMessageKind::Error, std::string("Nie potrafię zapisać napisów: ") + e.what(),
                     TMessageButtons::Ok, this);
     }
-    FormatNLabel->setText(QString::fromStdString(r->napisy->format_napisow_new()));
+    ui_.FormatNLabel->setText(QString::fromStdString(r->napisy->format_napisow_new()));
     UkryjPokazStrzalkiFPS();
 }
 
@@ -296,8 +289,8 @@ void TBaloonFrm::ZmienFPSClick(int step) {
     const TWynikPoszukiwan* r = Biezacy();
     if (!r)
         return;
-    FPSNLabel->setText(QString::fromStdString(NastepnyFPS(
-        FPSNLabel->text().toStdString(), step, r->video_file->video_fps_float(), DecimalSeparator())));
+    ui_.FPSNLabel->setText(QString::fromStdString(NastepnyFPS(
+        ui_.FPSNLabel->text().toStdString(), step, r->video_file->video_fps_float(), DecimalSeparator())));
 }
 
 } // namespace subvane::forms

@@ -1,4 +1,5 @@
-// The rendering of one result: every step in order, each later one overriding the earlier ones.
+// The rendering of one result, element by element; where two elements touch the same control, the
+// later one wins.
 #include "platform/forms/Pixmap.h"
 #include "platform/forms/PlainText.h"
 #include "ui/BaloonActions.h"
@@ -38,25 +39,21 @@ void RozmiarCzcionki(QLabel* label, int points) {
     label->setFont(f);
 }
 
+// A skin's horizontal alignment (0 left, 1 right, 2 centre) or vertical one (0 bottom, 1 centre,
+// 2 top); any other value leaves the label's alignment as it is.
+void Wyrownanie(QLabel* label, int value, std::array<Qt::Alignment, 3> alignments) {
+    if (value >= 0 && value < 3)
+        label->setAlignment(alignments[static_cast<std::size_t>(value)]);
+}
+
 // The generic label block: font, colour, style, place, size and alignment from prefix P's keys.
 void Etykieta(QLabel* label, const TLabelStyle& s) {
     Czcionka(label, s.fontname, s.kolor, s.bold, s.italic, s.underline);
     label->move(s.left, s.top);
     RozmiarCzcionki(label, s.fontsize);
-    const Qt::Alignment vertical = Qt::AlignVCenter;
-    switch (s.align) {
-    case 0:
-        label->setAlignment(Qt::AlignLeft | vertical);
-        break;
-    case 1:
-        label->setAlignment(Qt::AlignRight | vertical);
-        break;
-    case 2:
-        label->setAlignment(Qt::AlignHCenter | vertical);
-        break;
-    default:
-        break;
-    }
+    Wyrownanie(label, s.align,
+               {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                Qt::AlignHCenter | Qt::AlignVCenter});
     if (s.autosize)
         label->adjustSize();
     else
@@ -70,7 +67,7 @@ void Ustaw(QWidget* w, const TRect& r) {
 } // namespace
 
 void TBaloonFrm::Pokaz(TSkinImage* image, int picture) {
-    image->SetPicture(Skorka_.Picture(picture)); // a picture the skin lacks leaves the one shown
+    image->SetPicture(skorka_.Picture(picture)); // a picture the skin lacks leaves the one shown
 }
 
 bool TBaloonFrm::MaLink(const TWynikPoszukiwan& r, TSkinSite site) const {
@@ -78,72 +75,85 @@ bool TBaloonFrm::MaLink(const TWynikPoszukiwan& r, TSkinSite site) const {
 }
 
 void TBaloonFrm::Render(TWynikPoszukiwan& r) {
-    const TSkin& s = Skorka_;
+    const TSkin& s = skorka_;
     const bool found = r.pobrano_napisy && r.napisy;
-    const int count = static_cast<int>(wyniki_.size());
     const std::filesystem::path video(r.video_file ? r.video_file->FileName() : std::string());
-
-    // 1-3: counter and file name
     const std::string prefix =
         found ? s[skorka::nazwa_pliku_prefix_znaleziono] : s[skorka::nazwa_pliku_prefix_nie_znaleziono];
-    IloscPlikowLabel->setText(QStringLiteral("%1/%2").arg(aktualna_zakladka_).arg(count));
-    const QString nazwa = Q(prefix + video.stem().string());
-    NazwaPlikuLabel->setText(nazwa);
-    NazwaPlikuLabel->setToolTip(PlainHint(Q(video.filename().string())));
+    ui_.IloscPlikowLabel->setText(QStringLiteral("%1/%2").arg(aktualna_zakladka_).arg(wyniki_.size()));
+    ui_.NazwaPlikuLabel->setToolTip(PlainHint(Q(video.filename().string())));
+    RenderFlaga(r, found);
+    if (found)
+        RenderWartosci(r);
+    RenderRaportNapisow(found, video.filename().string());
+    RenderTlo(found);
+    RenderPrzyciski();
+    RenderWulgarnosc(r, found);
+    RenderNazwaPliku(Q(prefix + video.stem().string()));
+    ui_.FlagaImage->setVisible(s[skorka::flaga_show]);
+    ui_.FlagaImage->move(s[skorka::flaga_left], s[skorka::flaga_top]);
+    RenderOkladka(r, video.filename().string());
+    RenderOcena(r);
+    RenderIkonki(r);
+    RenderEtykiety(found);
+    RenderSzukaj(found);
+    UkryjPokazStrzalkiFPS();
+}
 
-    // 4: flag
+void TBaloonFrm::RenderFlaga(const TWynikPoszukiwan& r, bool found) {
     std::string lang = r.Lang;
     for (char& c : lang)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (lang == "PL") {
-        FlagaImage->SetHint("Wyszukiwanie w języku polskim");
-        Pokaz(FlagaImage, found ? skorka::flag_pl : skorka::flag_pl2);
-    } else {
-        FlagaImage->SetHint("Wyszukiwanie w języku angielskim");
-        Pokaz(FlagaImage, found ? skorka::flag_eng : skorka::flag_eng2);
-    }
+    const bool pl = lang == "PL";
+    ui_.FlagaImage->SetHint(pl ? "Wyszukiwanie w języku polskim" : "Wyszukiwanie w języku angielskim");
+    Pokaz(ui_.FlagaImage,
+          pl ? (found ? skorka::flag_pl : skorka::flag_pl2) : (found ? skorka::flag_eng : skorka::flag_eng2));
+}
 
-    // 5-6: the comparison's values, the background
+// The comparison's values: the subtitles ("N") beside the video ("F").
+void TBaloonFrm::RenderWartosci(TWynikPoszukiwan& r) {
+    TNapisy& n = *r.napisy;
+    const TMediaInfo& v = *r.video_file;
+    ui_.TlumaczLabel->setText(Q(n.autor()));
+    const QString rozmiar = Q(v.Value(TMediaValue::rozmiar_pliku_z_jednostka));
+    ui_.RozmiarFLabel->setText(rozmiar);
+    ui_.RozmiarNLabel->setText(rozmiar);
+    const QString rozdz = Q(v.Value(TMediaValue::video_rozdz_X) + "x" + v.Value(TMediaValue::video_rozdz_Y));
+    ui_.RozdzFLabel->setText(rozdz);
+    ui_.RozdzNLabel->setText(rozdz);
+    ui_.CzasFLabel->setText(Q(v.czas_trwania_sformatowany_krotki()));
+    ui_.CzasNLabel->setText(Q(n.czas_trwania_sformatowany()));
+    ui_.FPSFLabel->setText(Q(v.Value(TMediaValue::video_fps)));
+    ui_.FPSNLabel->setText(Q(FormatFPS(n.FPS_new(), DecimalSeparator())));
+    ui_.FormatFLabel->setText(Q(v.Value(TMediaValue::format)));
+    ui_.FormatNLabel->setText(Q(n.format_napisow_new()));
+}
+
+void TBaloonFrm::RenderRaportNapisow(bool found, const std::string& fileName) {
+    const TSkin& s = skorka_;
+    const bool report = found && s[skorka::zglosNapisy_show];
+    ui_.ReportSubsImage->setVisible(report);
+    if (!report)
+        return;
+    ui_.ReportSubsImage->SetHint(
+        "Kliknij tutaj jeśli uważasz, że zostały pobrane złe, niepasujące napisy dla filmu: \r\n" + fileName);
+    ui_.ReportSubsImage->move(s[skorka::zglosNapisy_left], s[skorka::zglosNapisy_top]);
+    Pokaz(ui_.ReportSubsImage, skorka::report_subs);
+}
+
+// The background, the small arrows' pictures and the windows' outlines.
+void TBaloonFrm::RenderTlo(bool found) {
+    const TSkin& s = skorka_;
+    Pokaz(ui_.Image1, found ? kSkinBitmap : kSkin2Bitmap);
     if (found) {
-        TNapisy& n = *r.napisy;
-        const TMediaInfo& v = *r.video_file;
-        TlumaczLabel->setText(Q(n.autor()));
-        const QString rozmiar = Q(v.Value(TMediaValue::rozmiar_pliku_z_jednostka));
-        RozmiarFLabel->setText(rozmiar);
-        RozmiarNLabel->setText(rozmiar);
-        const QString rozdz =
-            Q(v.Value(TMediaValue::video_rozdz_X) + "x" + v.Value(TMediaValue::video_rozdz_Y));
-        RozdzFLabel->setText(rozdz);
-        RozdzNLabel->setText(rozdz);
-        CzasFLabel->setText(Q(v.czas_trwania_sformatowany_krotki()));
-        CzasNLabel->setText(Q(n.czas_trwania_sformatowany()));
-        FPSFLabel->setText(Q(v.Value(TMediaValue::video_fps)));
-        FPSNLabel->setText(Q(FormatFPS(n.FPS_new(), DecimalSeparator())));
-        FormatFLabel->setText(Q(v.Value(TMediaValue::format)));
-        FormatNLabel->setText(Q(n.format_napisow_new()));
-        const bool report = s[skorka::zglosNapisy_show];
-        ReportSubsImage->setVisible(report);
-        if (report) {
-            ReportSubsImage->SetHint(
-                "Kliknij tutaj jeśli uważasz, że zostały pobrane złe, niepasujące napisy "
-                "dla filmu: \r\n" +
-                video.filename().string());
-            ReportSubsImage->move(s[skorka::zglosNapisy_left], s[skorka::zglosNapisy_top]);
-            Pokaz(ReportSubsImage, skorka::report_subs);
-        }
-        Pokaz(Image1, kSkinBitmap);
-        for (TSkinImage* left : {przewinWsteczCzasImage, PrzewinWsteczFPSImage, PrzewinWsteczFormatImage})
+        for (TSkinImage* left :
+             {ui_.przewinWsteczCzasImage, ui_.PrzewinWsteczFPSImage, ui_.PrzewinWsteczFormatImage})
             Pokaz(left, skorka::arrow_left2);
-        for (TSkinImage* right : {przewinDalejCzasImage, PrzewinDalejFPSImage, PrzewinDalejFormatImage})
+        for (TSkinImage* right :
+             {ui_.przewinDalejCzasImage, ui_.PrzewinDalejFPSImage, ui_.PrzewinDalejFormatImage})
             Pokaz(right, skorka::arrow_right2);
-    } else {
-        ReportSubsImage->hide();
-        Pokaz(Image1, kSkin2Bitmap);
     }
-
-    // 7: the outlines
-    const auto& outline = found ? s.region1() : s.region2();
-    if (outline)
+    if (const auto& outline = found ? s.region1() : s.region2())
         setMask(*outline);
     else
         clearMask();
@@ -153,23 +163,30 @@ void TBaloonFrm::Render(TWynikPoszukiwan& r) {
         else
             reklama_->clearMask();
     }
+}
 
-    // 8: help and close
-    Pokaz(HelpImage, skorka::help);
-    HelpImage->move(s[skorka::help_left], s[skorka::help_top]);
-    HelpImage->show();
-    Pokaz(XImage, skorka::close);
-    XImage->setGeometry(s[skorka::X_left], s[skorka::X_top], s[skorka::x_width], s[skorka::x_height]);
-    XImage->show();
+// Help and close.
+void TBaloonFrm::RenderPrzyciski() {
+    const TSkin& s = skorka_;
+    Pokaz(ui_.HelpImage, skorka::help);
+    ui_.HelpImage->move(s[skorka::help_left], s[skorka::help_top]);
+    ui_.HelpImage->show();
+    Pokaz(ui_.XImage, skorka::close);
+    ui_.XImage->setGeometry(s[skorka::X_left], s[skorka::X_top], s[skorka::x_width], s[skorka::x_height]);
+    ui_.XImage->show();
+}
 
-    // 9: vulgarity bar
+void TBaloonFrm::RenderWulgarnosc(const TWynikPoszukiwan& r, bool found) {
+    const TSkin& s = skorka_;
+    TSkinImage* pusty = ui_.PasekPustyImage;
+    TSkinImage* pelny = ui_.PasekPelnyImage;
     const bool bar = s[skorka::wulgarnosc_show] && found;
-    PasekPustyImage->setVisible(bar);
-    PasekPelnyImage->setVisible(bar);
-    PasekPustyImage->setGeometry(s[skorka::wulgarnosc_left], s[skorka::wulgarnosc_top],
-                                 s[skorka::wulgarnosc_width], s[skorka::wulgarnosc_height]);
-    PasekPelnyImage->move(PasekPustyImage->pos());
-    if (found && PasekPustyImage->width() >= 1) {
+    pusty->setVisible(bar);
+    pelny->setVisible(bar);
+    pusty->setGeometry(s[skorka::wulgarnosc_left], s[skorka::wulgarnosc_top], s[skorka::wulgarnosc_width],
+                       s[skorka::wulgarnosc_height]);
+    pelny->move(pusty->pos());
+    if (found && pusty->width() >= 1) {
         int wulgarnosc = 0;
         try {
             wulgarnosc = r.napisy->wulgarnosc();
@@ -177,187 +194,157 @@ void TBaloonFrm::Render(TWynikPoszukiwan& r) {
             // no word list: the bar shows nothing rather than losing the result
         }
         const int level = PoziomWulgarnosci(wulgarnosc);
-        Pokaz(PasekPustyImage, BarEmpty(level));
-        Pokaz(PasekPelnyImage, BarFull(level));
-        PasekPelnyImage->resize(SzerokoscWulgarnosci(wulgarnosc, PasekPustyImage->width()),
-                                PasekPelnyImage->height());
+        Pokaz(pusty, BarEmpty(level));
+        Pokaz(pelny, BarFull(level));
+        pelny->resize(SzerokoscWulgarnosci(wulgarnosc, pusty->width()), pelny->height());
         const std::string hint =
             "Wulgarność napisów wynosi " + std::to_string(wulgarnosc) + " z 100 w skali Subvane";
-        PasekPustyImage->SetHint(hint);
-        PasekPelnyImage->SetHint(hint);
+        pusty->SetHint(hint);
+        pelny->SetHint(hint);
     }
-    PasekPelnyImage->resize(PasekPelnyImage->width(), PasekPustyImage->height());
-
-    // 10: the file name, with the counter group
-    if (s[skorka::nazwa_pliku_show]) {
-        NazwaPlikuLabel->show();
-        Czcionka(NazwaPlikuLabel, s[skorka::nazwa_pliku_fontname], s[skorka::nazwa_pliku_kolor],
-                 s[skorka::nazwa_pliku_bold], s[skorka::nazwa_pliku_italic],
-                 s[skorka::nazwa_pliku_underline]);
-        const int limit = RenderCounterGroup(count >= 2 || s[skorka::ilosc_plikow_wyswietlaj_zawsze]);
-        RozmiarCzcionki(NazwaPlikuLabel, s[skorka::nazwa_pliku_fontsize]);
-        NazwaPlikuLabel->move(NazwaPlikuLabel->x(), s[skorka::nazwa_pliku_top]);
-        if (s[skorka::nazwa_pliku_autosize]) {
-            const QFontMetrics metrics(NazwaPlikuLabel->font());
-            const int margins =
-                NazwaPlikuLabel->contentsMargins().left() + NazwaPlikuLabel->contentsMargins().right();
-            NazwaPlikuLabel->setText(Q(SkrocNazwe(nazwa.toStdString(), limit, [&](const std::string& text) {
-                return metrics.horizontalAdvance(Q(text)) + margins;
-            })));
-            NazwaPlikuLabel->adjustSize();
-        } else {
-            NazwaPlikuLabel->resize(s[skorka::nazwa_pliku_width], s[skorka::nazwa_pliku_height]);
-        }
-    } else {
-        NazwaPlikuLabel->hide();
-    }
-
-    // 11: flag
-    FlagaImage->setVisible(s[skorka::flaga_show]);
-    FlagaImage->move(s[skorka::flaga_left], s[skorka::flaga_top]);
-
-    // 12: cover
-    OkladkaImage->setVisible(s[skorka::okladka_show]);
-    OkladkaImage->setGeometry(s[skorka::okladka_left], s[skorka::okladka_top], s[skorka::okladka_width],
-                              s[skorka::okladka_height]);
-    const bool known = r.film && r.film->wczytano;
-    if (known)
-        OkladkaImage->SetHint(r.film->film_tytul);
-    if (known && r.film->Okladka.Empty()) {
-        ReportCoverImage->hide();
-        Pokaz(OkladkaImage, skorka::cover);
-    } else if (known) {
-        ReportCoverImage->setVisible(s[skorka::zglosOkladke_show]);
-        ReportCoverImage->SetHint(
-            "Kliknij tutaj jeśli uważasz, że została wyświetlona błędna okładka dla filmu: \r\n" +
-            video.filename().string());
-        ReportCoverImage->move(s[skorka::zglosOkladke_left], s[skorka::zglosOkladke_top]);
-        Pokaz(ReportCoverImage, skorka::report_cover);
-        OkladkaImage->SetPicture(PixmapOf(r.film->Okladka.Bitmap()));
-    } else {
-        ReportCoverImage->hide();
-        Pokaz(OkladkaImage, skorka::cover_set);
-    }
-
-    // 13-14: rating and link icons
-    RenderRating(r);
-    RenderLinkIcons(r);
-
-    // 15-16: author and the comparison
-    const TLabelStyle tlumacz = ReadLabel(s.SkinInifile(), skorka::tlumacz);
-    TlumaczLabel->setVisible(tlumacz.show && found);
-    Etykieta(TlumaczLabel, tlumacz);
-    RenderComparison(r);
-
-    // 17: search and notification
-    WyszukiwanieImage->setVisible(s[skorka::wyszukiwanie_show] && !found);
-    Pokaz(WyszukiwanieImage, skorka::search);
-    WyszukiwanieImage->move(s[skorka::wyszukiwanie_left], s[skorka::wyszukiwanie_top]);
-    PowiadomienieImage->setVisible(s[skorka::powiadomienie_show] && !found);
-    Pokaz(PowiadomienieImage, skorka::notyfication);
-    PowiadomienieImage->move(s[skorka::powiadomienie_left], s[skorka::powiadomienie_top]);
-
-    // 18: frame-rate arrows only where the frame rate matters
-    UkryjPokazStrzalkiFPS();
+    pelny->resize(pelny->width(), pusty->height());
 }
 
-int TBaloonFrm::RenderCounterGroup(bool shown) {
-    const TSkin& s = Skorka_;
-    const TPoint nazwa{s[skorka::nazwa_pliku_left], s[skorka::nazwa_pliku_top]};
+// The file name, with the counter group beside it or apart, shortened to the room it has.
+void TBaloonFrm::RenderNazwaPliku(const QString& nazwa) {
+    const TSkin& s = skorka_;
+    TSkinLabel* label = ui_.NazwaPlikuLabel;
+    label->setText(nazwa);
+    if (!s[skorka::nazwa_pliku_show]) {
+        label->hide();
+        return;
+    }
+    label->show();
+    Czcionka(label, s[skorka::nazwa_pliku_fontname], s[skorka::nazwa_pliku_kolor],
+             s[skorka::nazwa_pliku_bold], s[skorka::nazwa_pliku_italic], s[skorka::nazwa_pliku_underline]);
+    const int limit = RenderLicznik(wyniki_.size() >= 2 || s[skorka::ilosc_plikow_wyswietlaj_zawsze]);
+    RozmiarCzcionki(label, s[skorka::nazwa_pliku_fontsize]);
+    label->move(label->x(), s[skorka::nazwa_pliku_top]);
+    if (!s[skorka::nazwa_pliku_autosize]) {
+        label->resize(s[skorka::nazwa_pliku_width], s[skorka::nazwa_pliku_height]);
+        return;
+    }
+    const QFontMetrics metrics(label->font());
+    const int margins = label->contentsMargins().left() + label->contentsMargins().right();
+    label->setText(Q(SkrocNazwe(nazwa.toStdString(), limit, [&](const std::string& text) {
+        return metrics.horizontalAdvance(Q(text)) + margins;
+    })));
+    label->adjustSize();
+}
+
+// The counter group: two paging arrows with "n/count" between them.
+int TBaloonFrm::RenderLicznik(bool shown) {
+    const TSkin& s = skorka_;
+    TSkinLabel* licznik = ui_.IloscPlikowLabel;
     if (shown) {
-        Czcionka(IloscPlikowLabel, s[skorka::ilosc_plikow_fontname], s[skorka::ilosc_plikow_kolor],
+        Czcionka(licznik, s[skorka::ilosc_plikow_fontname], s[skorka::ilosc_plikow_kolor],
                  s[skorka::ilosc_plikow_bold], s[skorka::ilosc_plikow_italic],
                  s[skorka::ilosc_plikow_underline]);
-        RozmiarCzcionki(IloscPlikowLabel, s[skorka::ilosc_plikow_fontsize]);
+        RozmiarCzcionki(licznik, s[skorka::ilosc_plikow_fontsize]);
         const bool paging = wyniki_.size() >= 2;
-        Pokaz(przewinWsteczImage, paging ? skorka::arrow_left : skorka::arrow_left_disabled);
-        Pokaz(PrzewinDalejImage, paging ? skorka::arrow_right : skorka::arrow_right_disabled);
-        for (TSkinImage* arrow : {przewinWsteczImage, PrzewinDalejImage})
+        Pokaz(ui_.przewinWsteczImage, paging ? skorka::arrow_left : skorka::arrow_left_disabled);
+        Pokaz(ui_.PrzewinDalejImage, paging ? skorka::arrow_right : skorka::arrow_right_disabled);
+        for (TSkinImage* arrow : {ui_.przewinWsteczImage, ui_.PrzewinDalejImage})
             arrow->setCursor(paging ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        IloscPlikowLabel->adjustSize();
-        IloscPlikowLabel->resize(IloscPlikowLabel->width(), przewinWsteczImage->height());
-        switch (s[skorka::ilosc_plikow_align_pionowy]) {
-        case 0:
-            IloscPlikowLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-            break;
-        case 1:
-            IloscPlikowLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case 2:
-            IloscPlikowLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            break;
-        default:
-            break;
-        }
+        licznik->adjustSize();
+        licznik->resize(licznik->width(), ui_.przewinWsteczImage->height());
+        Wyrownanie(licznik, s[skorka::ilosc_plikow_align_pionowy],
+                   {Qt::AlignLeft | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignVCenter,
+                    Qt::AlignLeft | Qt::AlignTop});
     }
-    const TCounterLayout l =
-        UkladLicznika(shown, {s[skorka::ilosc_plikow_przy_nazwie], nazwa,
-                              TPoint{s[skorka::ilosc_plikow_left], s[skorka::ilosc_plikow_top]},
-                              przewinWsteczImage->width(), IloscPlikowLabel->width(),
-                              s[skorka::nazwa_pliku_margines_strzalki], s[skorka::nazwa_pliku_maxwidth]});
+    const TCounterLayout l = UkladLicznika(
+        shown,
+        {s[skorka::ilosc_plikow_przy_nazwie], TPoint{s[skorka::nazwa_pliku_left], s[skorka::nazwa_pliku_top]},
+         TPoint{s[skorka::ilosc_plikow_left], s[skorka::ilosc_plikow_top]}, ui_.przewinWsteczImage->width(),
+         licznik->width(), s[skorka::nazwa_pliku_margines_strzalki], s[skorka::nazwa_pliku_maxwidth]});
     if (shown) {
-        przewinWsteczImage->move(l.leftArrow.x, l.leftArrow.y);
-        IloscPlikowLabel->move(l.counter.x, l.counter.y);
-        PrzewinDalejImage->move(l.rightArrow.x, l.rightArrow.y);
+        ui_.przewinWsteczImage->move(l.leftArrow.x, l.leftArrow.y);
+        licznik->move(l.counter.x, l.counter.y);
+        ui_.PrzewinDalejImage->move(l.rightArrow.x, l.rightArrow.y);
     }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{przewinWsteczImage, IloscPlikowLabel, PrzewinDalejImage})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.przewinWsteczImage, licznik, ui_.PrzewinDalejImage})
         w->setVisible(shown);
-    NazwaPlikuLabel->move(l.name.x, NazwaPlikuLabel->y());
+    ui_.NazwaPlikuLabel->move(l.name.x, ui_.NazwaPlikuLabel->y());
     return l.nameLimit;
 }
 
-void TBaloonFrm::RenderRating(const TWynikPoszukiwan& r) {
-    const TSkin& s = Skorka_;
+// The cover: the movie's, a placeholder for a movie without one, or the invitation to assign a movie.
+void TBaloonFrm::RenderOkladka(const TWynikPoszukiwan& r, const std::string& fileName) {
+    const TSkin& s = skorka_;
+    ui_.OkladkaImage->setVisible(s[skorka::okladka_show]);
+    ui_.OkladkaImage->setGeometry(s[skorka::okladka_left], s[skorka::okladka_top], s[skorka::okladka_width],
+                                  s[skorka::okladka_height]);
+    const bool known = r.film && r.film->wczytano;
+    if (known)
+        ui_.OkladkaImage->SetHint(r.film->film_tytul);
+    const bool cover = known && !r.film->Okladka.Empty();
+    ui_.ReportCoverImage->setVisible(cover && s[skorka::zglosOkladke_show]);
+    if (!cover) {
+        Pokaz(ui_.OkladkaImage, known ? skorka::cover : skorka::cover_set);
+        return;
+    }
+    ui_.ReportCoverImage->SetHint(
+        "Kliknij tutaj jeśli uważasz, że została wyświetlona błędna okładka dla filmu: \r\n" + fileName);
+    ui_.ReportCoverImage->move(s[skorka::zglosOkladke_left], s[skorka::zglosOkladke_top]);
+    Pokaz(ui_.ReportCoverImage, skorka::report_cover);
+    ui_.OkladkaImage->SetPicture(PixmapOf(r.film->Okladka.Bitmap()));
+}
+
+void TBaloonFrm::RenderOcena(const TWynikPoszukiwan& r) {
+    const TSkin& s = skorka_;
+    TSkinImage* pusta = ui_.RatingEmptyImage;
+    TSkinImage* pelna = ui_.RatingFullImage;
     if (!s[skorka::ocena_filmu_show]) {
-        RatingEmptyImage->hide();
-        RatingFullImage->hide();
+        pusta->hide();
+        pelna->hide();
         return;
     }
     const TPoint at{s[skorka::ocena_filmu_left], s[skorka::ocena_filmu_top]};
     const int w = s[skorka::ocena_filmu_width], h = s[skorka::ocena_filmu_height];
-    RatingEmptyImage->move(at.x, at.y);
-    RatingEmptyImage->show();
-    if (r.film && r.film->film_glosy >= 1) {
-        RatingFullImage->show();
-        const double srednia = SredniaOceny(r.film->film_ocena, r.film->film_glosy);
-        Pokaz(RatingEmptyImage, skorka::rating_empty);
-        Pokaz(RatingFullImage, skorka::rating_full);
-        const std::string hint = FormatDecimal(srednia, 2, DecimalSeparator()) + " z 10 (" +
-                                 std::to_string(r.film->film_glosy) + " głosów) - kliknij aby ocenić.";
-        RatingEmptyImage->SetHint(hint);
-        RatingFullImage->SetHint(hint);
-        const TRatingLayout l = UkladOceny(s[skorka::ocena_filmu_styl], at, w, h, srednia);
-        if (!l.sized)
-            return;
-        Ustaw(RatingEmptyImage, l.empty);
-        Ustaw(RatingFullImage, l.full);
-        RatingEmptyImage->SetFit(l.emptyStretched ? TSkinImage::TFit::Stretch : TSkinImage::TFit::Crop);
-        RatingFullImage->SetFit(l.fullStretched ? TSkinImage::TFit::Stretch : TSkinImage::TFit::Crop);
-        (l.fullInFront ? RatingFullImage : RatingEmptyImage)->raise();
-    } else {
-        RatingEmptyImage->SetFit(TSkinImage::TFit::Stretch);
-        RatingEmptyImage->resize(w, h);
-        Pokaz(RatingEmptyImage, skorka::rating_no_votes);
-        RatingFullImage->hide();
-        RatingEmptyImage->SetHint("Nikt jeszcze nie oddał głosu na ten film - kliknij aby ocenić.");
+    pusta->move(at.x, at.y);
+    pusta->show();
+    if (!r.film || r.film->film_glosy < 1) {
+        pusta->SetFit(TSkinImage::TFit::Stretch);
+        pusta->resize(w, h);
+        Pokaz(pusta, skorka::rating_no_votes);
+        pelna->hide();
+        pusta->SetHint("Nikt jeszcze nie oddał głosu na ten film - kliknij aby ocenić.");
+        return;
     }
+    pelna->show();
+    const double srednia = SredniaOceny(r.film->film_ocena, r.film->film_glosy);
+    Pokaz(pusta, skorka::rating_empty);
+    Pokaz(pelna, skorka::rating_full);
+    const std::string hint = FormatDecimal(srednia, 2, DecimalSeparator()) + " z 10 (" +
+                             std::to_string(r.film->film_glosy) + " głosów) - kliknij aby ocenić.";
+    pusta->SetHint(hint);
+    pelna->SetHint(hint);
+    const TRatingLayout l = UkladOceny(s[skorka::ocena_filmu_styl], at, w, h, srednia);
+    if (!l.sized)
+        return;
+    Ustaw(pusta, l.empty);
+    Ustaw(pelna, l.full);
+    pusta->SetFit(l.emptyStretched ? TSkinImage::TFit::Stretch : TSkinImage::TFit::Crop);
+    pelna->SetFit(l.fullStretched ? TSkinImage::TFit::Stretch : TSkinImage::TFit::Crop);
+    (l.fullInFront ? pelna : pusta)->raise();
 }
 
-void TBaloonFrm::RenderLinkIcons(const TWynikPoszukiwan& r) {
+// Link icons: in colour where the movie has a link to the site (the service's always).
+void TBaloonFrm::RenderIkonki(const TWynikPoszukiwan& r) {
     for (int i = 0; i < kSkinSites; ++i) {
         const auto site = static_cast<TSkinSite>(i);
-        TSkinImage* icon = Ikonki[static_cast<std::size_t>(i)];
-        icon->move(Skorka_[skorka::kIkonki[i].left], Skorka_[skorka::kIkonki[i].top]);
+        TSkinImage* icon = ui_.Ikonki[static_cast<std::size_t>(i)];
+        icon->move(skorka_[skorka::kIkonki[i].left], skorka_[skorka::kIkonki[i].top]);
         const bool colour = site == TSkinSite::SV || MaLink(r, site);
         Pokaz(icon, SiteIcon(site, colour ? TIconState::Color : TIconState::Gray));
         icon->show();
     }
 }
 
-void TBaloonFrm::RenderComparison(TWynikPoszukiwan& r) {
-    const TSkin& s = Skorka_;
-    const bool found = r.pobrano_napisy && r.napisy;
+// The author and the ten comparison labels; the small arrows take the visibility of their label and
+// stand beside it.
+void TBaloonFrm::RenderEtykiety(bool found) {
+    const TSkin& s = skorka_;
     struct Row {
         TSkinLabel* label;
         const skorka::TSkinLabel& keys;
@@ -366,25 +353,26 @@ void TBaloonFrm::RenderComparison(TWynikPoszukiwan& r) {
         const TIntKey* rightMargin = nullptr;
     };
     const Row rows[] = {
-        {RozmiarNLabel, skorka::rozmiarN},
-        {RozmiarFLabel, skorka::rozmiarF},
-        {RozdzNLabel, skorka::rozdzN},
-        {RozdzFLabel, skorka::rozdzF},
-        {CzasNLabel, skorka::czasN, przewinWsteczCzasImage, przewinDalejCzasImage,
+        {ui_.TlumaczLabel, skorka::tlumacz},
+        {ui_.RozmiarNLabel, skorka::rozmiarN},
+        {ui_.RozmiarFLabel, skorka::rozmiarF},
+        {ui_.RozdzNLabel, skorka::rozdzN},
+        {ui_.RozdzFLabel, skorka::rozdzF},
+        {ui_.CzasNLabel, skorka::czasN, ui_.przewinWsteczCzasImage, ui_.przewinDalejCzasImage,
          &skorka::czasNStrzalkaLewa_margin, &skorka::czasNStrzalkaPrawa_margin},
-        {CzasFLabel, skorka::czasF},
-        {FPSNLabel, skorka::fpsN, PrzewinWsteczFPSImage, PrzewinDalejFPSImage,
+        {ui_.CzasFLabel, skorka::czasF},
+        {ui_.FPSNLabel, skorka::fpsN, ui_.PrzewinWsteczFPSImage, ui_.PrzewinDalejFPSImage,
          &skorka::FPSNStrzalkaLewa_margin, &skorka::FPSNStrzalkaPrawa_margin},
-        {FPSFLabel, skorka::fpsF},
-        {FormatNLabel, skorka::formatN, PrzewinWsteczFormatImage, PrzewinDalejFormatImage,
+        {ui_.FPSFLabel, skorka::fpsF},
+        {ui_.FormatNLabel, skorka::formatN, ui_.PrzewinWsteczFormatImage, ui_.PrzewinDalejFormatImage,
          &skorka::formatNStrzalkaLewa_margin, &skorka::FormatNStrzalkaPrawa_margin},
-        {FormatFLabel, skorka::formatF},
+        {ui_.FormatFLabel, skorka::formatF},
     };
     for (const Row& row : rows) {
         const TLabelStyle style = ReadLabel(s.SkinInifile(), row.keys);
-        Etykieta(row.label, style);
         const bool visible = style.show && found;
         row.label->setVisible(visible);
+        Etykieta(row.label, style);
         if (!row.left)
             continue;
         row.left->setVisible(visible);
@@ -394,12 +382,24 @@ void TBaloonFrm::RenderComparison(TWynikPoszukiwan& r) {
     }
 }
 
+// The service's search and notification, for a file without subtitles.
+void TBaloonFrm::RenderSzukaj(bool found) {
+    const TSkin& s = skorka_;
+    ui_.WyszukiwanieImage->setVisible(s[skorka::wyszukiwanie_show] && !found);
+    Pokaz(ui_.WyszukiwanieImage, skorka::search);
+    ui_.WyszukiwanieImage->move(s[skorka::wyszukiwanie_left], s[skorka::wyszukiwanie_top]);
+    ui_.PowiadomienieImage->setVisible(s[skorka::powiadomienie_show] && !found);
+    Pokaz(ui_.PowiadomienieImage, skorka::notyfication);
+    ui_.PowiadomienieImage->move(s[skorka::powiadomienie_left], s[skorka::powiadomienie_top]);
+}
+
+// The frame-rate arrows only where the frame rate matters.
 void TBaloonFrm::UkryjPokazStrzalkiFPS() {
     const TWynikPoszukiwan* r = Biezacy();
     const bool microDvd =
         r && r->pobrano_napisy && r->napisy && r->napisy->format_napisow_new() == "MicroDVD";
-    PrzewinWsteczFPSImage->setVisible(microDvd);
-    PrzewinDalejFPSImage->setVisible(microDvd);
+    ui_.PrzewinWsteczFPSImage->setVisible(microDvd);
+    ui_.PrzewinDalejFPSImage->setVisible(microDvd);
 }
 
 } // namespace subvane::forms

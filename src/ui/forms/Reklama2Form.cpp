@@ -13,23 +13,26 @@ TReklama2Form::TReklama2Form(const TSkin& skin, TDesktop& desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), skin_(skin),
       desktop_(desktop) {
     setWindowTitle(QStringLiteral("Subvane"));
-    resize(480, 80);
+    resize(kRozmiar);
     Image2 = new TSkinImage(this, TSkinImage::TFit::Crop);
-    Image2->setGeometry(0, 0, 480, 80);
+    Image2->setGeometry(QRect(QPoint(0, 0), kRozmiar));
     BannerImage = new TSkinImage(this, TSkinImage::TFit::Crop);
-    BannerImage->setGeometry(5, 5, 468, 60);
+    BannerImage->setGeometry(QRect(QPoint(skorka::banner_left.def, skorka::banner_top.def), kRozmiarBanera));
     BannerImage->setCursor(Qt::PointingHandCursor);
     BannerImage->hide();
     connect(BannerImage, &TSkinImage::Clicked, this, &TReklama2Form::BannerImageClick);
 }
 
-void TReklama2Form::UstawBaner(std::shared_ptr<TsvBanner> baner) {
-    if (!Baner)
-        Baner = std::move(baner);
+bool TReklama2Form::UstawBaner(std::shared_ptr<TsvBanner> baner) {
+    // Flash banners are never shown, and an answer without a picture must not take the run's one slot.
+    if (Baner || !baner || baner->TypBannera != tbImage || baner->image.Empty())
+        return false;
+    Baner = std::move(baner);
+    return true;
 }
 
 void TReklama2Form::OdswiezBaner() {
-    if (!Baner || Baner->TypBannera != tbImage || Baner->image.Empty())
+    if (!Baner)
         return;
     BannerImage->SetPicture(PixmapOf(Baner->image.Bitmap()));
     BannerImage->show();

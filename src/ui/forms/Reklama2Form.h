@@ -21,27 +21,32 @@ class TSkinImage;
 class TReklama2Form : public QWidget {
     Q_OBJECT
 public:
+    // The window's size before the balloon places it, and the banner's.
+    static constexpr QSize kRozmiar{480, 80};
+    static constexpr QSize kRozmiarBanera{468, 60};
+
     TReklama2Form(const TSkin& skin, TDesktop& desktop);
 
-    // The banner is taken once and kept for the rest of the run.
-    bool MaBaner() const { return Baner != nullptr; }
-    void UstawBaner(std::shared_ptr<TsvBanner> baner);
+    // The first banner that has a picture is taken and kept for the rest of the run; true when this
+    // one was taken.
+    bool UstawBaner(std::shared_ptr<TsvBanner> baner);
     void OdswiezBaner();
     // Background and outline from the skin (on showing and after a skin change).
     void FormShow();
     void UmiescBaner(int left, int top);
 
-    TSkinImage* BannerImage;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class TBaloonTestView;
+
     void BannerImageClick();
 
     const TSkin& skin_;
     TDesktop& desktop_;
     TSkinImage* Image2;
+    TSkinImage* BannerImage;
     std::shared_ptr<TsvBanner> Baner;
 };
 

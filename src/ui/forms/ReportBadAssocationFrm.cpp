@@ -1,6 +1,7 @@
 #include "ui/forms/ReportBadAssocationFrm.h"
 
 #include "platform/ImageResources.h"
+#include "platform/forms/WindowLook.h"
 #include "ui/forms/WyszukiwarkaObrazki.h"
 #include "ui/forms/wyszukiwarkaFrm.h"
 
@@ -82,6 +83,8 @@ bool TReportBadAssocationFrm::ShowFor(const TWynikPoszukiwan& wynik) {
     if (!wynik.video_file)
         return false;
     Wypelnij(wynik);
+    adjustSize();
+    CenterOnScreen(*this);
     exec();
     return true;
 }

@@ -3,20 +3,21 @@
 #include "platform/forms/PlainText.h"
 #include "ui/forms/WyszukiwarkaObrazki.h"
 
-#include <QHelpEvent>
-#include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QToolTip>
+
+#include <algorithm>
 
 namespace subvane::forms {
 
 namespace {
 
 constexpr QRect kOkladka(QPoint(8, 5), TRow_result_frame::kRozmiarOkladki);
-constexpr int kTekstX = 72;
-constexpr int kLinia1 = 6, kLinia2 = 30, kLinia3 = 50; // tops of the three text lines
-constexpr int kLinkiX = 440;                           // "Więcej o filmie:"
-constexpr int kOdstepIkon = 21;
+constexpr int kTekstX = 72;   // the texts start right of the cover
+constexpr int kMargines = 12; // kept free at the row's right end
+constexpr int kIkona = 16;    // a link icon's side
+constexpr int kIkonyMax = 7;  // the service's and six outside sites'
+constexpr int kMinTekst = 40; // the least room a shortened text keeps
 const QColor kEtykieta(0x5a, 0x64, 0x70);
 const QColor kWartosc(0x1e, 0x24, 0x2c);
 const QColor kTytul(0x15, 0x4a, 0x8c);
@@ -34,60 +35,136 @@ QFont Pogrubiona(QFont font) {
     return font;
 }
 
+QString Wiecej() {
+    return QStringLiteral("Więcej o filmie:");
+}
+
+// The tops and heights of the three lines of text: kind, title and stars; genre and the links;
+// country. At the usual font sizes they are 6, 30 and 50.
+struct TLinie {
+    int top1, height1, top2, height2, top3, height3;
+
+    explicit TLinie(const QFont& font) {
+        const QFontMetrics fm(font), bold(Pogrubiona(font));
+        top1 = 6;
+        height1 = std::max(bold.height(), GwiazdkiPuste().height());
+        top2 = top1 + height1 + 5;
+        height2 = std::max(fm.height(), kIkona);
+        top3 = top2 + height2 + 4;
+        height3 = fm.height();
+    }
+    int Bottom() const { return top3 + height3 + 6; }
+};
+
+// "Więcej o filmie:" and room for every icon after it.
+int SzerokoscLinkow(const QFontMetrics& fm) {
+    return fm.horizontalAdvance(Wiecej()) + 6 + (kIkonyMax - 1) * TRow_result_frame::kOdstepIkon + kIkona;
+}
+
 } // namespace
 
-TRow_result_frame::TRow_result_frame(const TFilmItem& film, int tag, QWidget* parent)
-    : QWidget(parent), film_(film), tag_(tag), okladka_(DomyslnaOkladka()),
+int TRow_result_frame::Wysokosc(const QFont& font) {
+    return std::max(kWysokosc, TLinie(font).Bottom());
+}
+
+int TRow_result_frame::MinimalnaSzerokosc(const QFont& font) {
+    const QFontMetrics fm(font), bold(Pogrubiona(font));
+    const int linia1 =
+        bold.horizontalAdvance(QStringLiteral("Serial:")) + 5 + kMinTekst + 5 + GwiazdkiPuste().width();
+    const int linia2 =
+        fm.horizontalAdvance(QStringLiteral("Gatunek:")) + 4 + kMinTekst + kMargines + SzerokoscLinkow(fm);
+    const int linia3 = fm.horizontalAdvance(QStringLiteral("Produkcja:")) + 4 + kMinTekst;
+    return kTekstX + std::max({linia1, linia2, linia3}) + kMargines;
+}
+
+TRow_result_frame::TRow_result_frame(const TFilmItem& film, const QFont& font, int width)
+    : font_(font), bold_(Pogrubiona(font)), width_(width), height_(Wysokosc(font)),
       rodzaj_(film.serial ? QStringLiteral("Serial:") : QStringLiteral("Film:")),
       tytul_(Tekst(OpisTytulu(film))), gatunek_(BrakDanych(film.gatunek)), kraj_(BrakDanych(film.kraj)),
       gwiazdki_(film.ocena != 0), pelneSzerokosc_(SzerokoscGwiazdek(film.ocena, GwiazdkiPuste().width())) {
-    setFixedHeight(kWysokosc);
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    Rozmiesc();
-}
+    const TLinie linie(font);
+    const QFontMetrics fm(font), bold(bold_);
 
-void TRow_result_frame::UstawOkladke(const QPixmap& okladka) {
-    okladka_ = okladka;
-    update(kOkladka);
-}
-
-void TRow_result_frame::resizeEvent(QResizeEvent*) {
-    Rozmiesc();
-}
-
-// The title stands 5 pixels right of the kind, the stars 5 pixels right of the title; a title too long
-// for the room before the links is cut short (its whole text is the row's hint).
-void TRow_result_frame::Rozmiesc() {
-    const QFontMetrics bold(Pogrubiona(font()));
-    rodzajRect_ = QRect(kTekstX, kLinia1, bold.horizontalAdvance(rodzaj_), bold.height());
+    // The kind, then the title 5 pixels right of it, then the stars 5 pixels right of the title; a
+    // title too long for the room is shortened.
+    rodzajRect_ = QRect(kTekstX, linie.top1, bold.horizontalAdvance(rodzaj_), linie.height1);
     const int tytulX = rodzajRect_.right() + 1 + 5;
-    const int miejsce = std::max(40, width() - tytulX - 5 - GwiazdkiPuste().width() - 12);
+    const int miejsce = std::max(kMinTekst, width - tytulX - 5 - GwiazdkiPuste().width() - kMargines);
     tytulWidoczny_ = bold.elidedText(tytul_, Qt::ElideRight, miejsce);
-    tytulRect_ = QRect(tytulX, kLinia1, bold.horizontalAdvance(tytulWidoczny_), bold.height());
-    gwiazdkiRect_ =
-        QRect(QPoint(tytulRect_.right() + 1 + 5, kLinia1 + (bold.height() - 19) / 2), GwiazdkiPuste().size());
-    setToolTip(tytulWidoczny_ == tytul_ ? QString() : PlainHint(tytul_));
+    tytulRect_ = QRect(tytulX, linie.top1, bold.horizontalAdvance(tytulWidoczny_), linie.height1);
+    gwiazdkiRect_ = QRect(QPoint(tytulRect_.right() + 1 + 5, linie.top1 + (linie.height1 - 19) / 2),
+                          GwiazdkiPuste().size());
 
-    ikony_.clear();
-    const int x = kLinkiX + QFontMetrics(font()).horizontalAdvance(QStringLiteral("Więcej o filmie:")) + 6;
-    ikony_.push_back({std::nullopt, QRect(x, kLinia2, 16, 16)});
-    int next = x + kOdstepIkon;
-    for (TLinkSerwis serwis : IkonyLinkow(film_)) {
-        ikony_.push_back({serwis, QRect(next, kLinia2, 16, 16)});
-        next += kOdstepIkon;
-    }
+    // "Więcej o filmie:" and the icons at the right end, with room for all seven icons.
+    const int linkiX = width - kMargines - SzerokoscLinkow(fm);
+    linkiRect_ = QRect(linkiX, linie.top2, fm.horizontalAdvance(Wiecej()), linie.height2);
+    const int iconY = linie.top2 + (linie.height2 - kIkona) / 2;
+    int next = linkiRect_.right() + 1 + 6;
+    ikony_.push_back({std::nullopt, QRect(next, iconY, kIkona, kIkona)});
+    for (TLinkSerwis serwis : IkonyLinkow(film))
+        ikony_.push_back({serwis, QRect(next += kOdstepIkon, iconY, kIkona, kIkona)});
+
+    gatunekPara_ =
+        Para(QStringLiteral("Gatunek:"), gatunek_,
+             QRect(QPoint(kTekstX, linie.top2), QPoint(linkiX - kMargines, linie.top2 + linie.height2 - 1)));
+    krajPara_ =
+        Para(QStringLiteral("Produkcja:"), kraj_,
+             QRect(QPoint(kTekstX, linie.top3), QPoint(width - kMargines, linie.top3 + linie.height3 - 1)));
 }
 
-void TRow_result_frame::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawTiledPixmap(rect(), TloWiersz());
-    p.drawPixmap(kOkladka, okladka_);
+// `line`: where the pair may go.
+TRow_result_frame::TPara TRow_result_frame::Para(const QString& etykieta, const QString& wartosc,
+                                                 QRect line) const {
+    const QFontMetrics fm(font_);
+    TPara p;
+    p.etykietaTekst = etykieta;
+    p.etykieta = QRect(line.left(), line.top(), fm.horizontalAdvance(etykieta), line.height());
+    const int x = p.etykieta.right() + 1 + 4;
+    p.wartoscWidoczna = fm.elidedText(wartosc, Qt::ElideRight, std::max(kMinTekst, line.right() + 1 - x));
+    p.wartosc = QRect(x, line.top(), fm.horizontalAdvance(p.wartoscWidoczna), line.height());
+    return p;
+}
 
-    const QFont normal = font();
-    const QFont bold = Pogrubiona(normal);
-    p.setFont(bold);
+std::vector<TRow_result_frame::TElement> TRow_result_frame::Elementy() const {
+    std::vector<TElement> e = {
+        {kOkladka, {}},
+        {rodzajRect_, rodzaj_, true},
+        {tytulRect_, tytulWidoczny_, true},
+        {gatunekPara_.etykieta, gatunekPara_.etykietaTekst},
+        {gatunekPara_.wartosc, gatunekPara_.wartoscWidoczna},
+        {krajPara_.etykieta, krajPara_.etykietaTekst},
+        {krajPara_.wartosc, krajPara_.wartoscWidoczna},
+        {linkiRect_, Wiecej()},
+    };
+    if (gwiazdki_)
+        e.push_back({gwiazdkiRect_, {}});
+    for (const TIkona& ikona : ikony_)
+        e.push_back({ikona.rect, {}});
+    return e;
+}
+
+const TRow_result_frame::TIkona* TRow_result_frame::IkonaPod(QPoint pos) const {
+    for (const TIkona& ikona : ikony_)
+        if (ikona.rect.contains(pos))
+            return &ikona;
+    return nullptr;
+}
+
+QString TRow_result_frame::Podpowiedz(QPoint pos) const {
+    if (const TIkona* ikona = IkonaPod(pos))
+        return ikona->serwis ? Tekst(std::string(LinkSerwisInfo(*ikona->serwis).site))
+                             : QStringLiteral("Subvane");
+    if (tytulRect_.contains(pos) && tytulWidoczny_ != tytul_)
+        return PlainHint(tytul_);
+    return {};
+}
+
+void TRow_result_frame::Rysuj(QPainter& p, const QPixmap& okladka) const {
+    const QRect row(0, 0, width_, height_);
+    p.drawTiledPixmap(row, height_ == TloWiersz().height() ? TloWiersz() : TloWiersz().scaled(8, height_));
+    p.drawPixmap(kOkladka, okladka);
+
+    p.setFont(bold_);
     p.setPen(kWartosc);
     p.drawText(rodzajRect_, Qt::AlignLeft | Qt::AlignVCenter, rodzaj_);
     p.setPen(kTytul);
@@ -98,62 +175,17 @@ void TRow_result_frame::paintEvent(QPaintEvent*) {
                      QRect(0, 0, pelneSzerokosc_, gwiazdkiRect_.height()));
     }
 
-    p.setFont(normal);
-    const QFontMetrics fm(normal);
-    auto para = [&](int top, const QString& etykieta, const QString& wartosc) {
+    p.setFont(font_);
+    for (const TPara* para : {&gatunekPara_, &krajPara_}) {
         p.setPen(kEtykieta);
-        p.drawText(kTekstX, top + fm.ascent(), etykieta);
+        p.drawText(para->etykieta, Qt::AlignLeft | Qt::AlignVCenter, para->etykietaTekst);
         p.setPen(kWartosc);
-        p.drawText(kTekstX + fm.horizontalAdvance(etykieta) + 4, top + fm.ascent(), wartosc);
-    };
-    para(kLinia2, QStringLiteral("Gatunek:"), gatunek_);
-    para(kLinia3, QStringLiteral("Produkcja:"), kraj_);
+        p.drawText(para->wartosc, Qt::AlignLeft | Qt::AlignVCenter, para->wartoscWidoczna);
+    }
     p.setPen(kEtykieta);
-    p.drawText(kLinkiX, kLinia2 + fm.ascent(), QStringLiteral("Więcej o filmie:"));
+    p.drawText(linkiRect_, Qt::AlignLeft | Qt::AlignVCenter, Wiecej());
     for (const TIkona& ikona : ikony_)
         p.drawPixmap(ikona.rect.topLeft(), ikona.serwis ? IkonaSerwisu(*ikona.serwis) : IkonaSubvane());
-}
-
-const TRow_result_frame::TIkona* TRow_result_frame::IkonaPod(QPoint pos) const {
-    for (const TIkona& ikona : ikony_)
-        if (ikona.rect.contains(pos))
-            return &ikona;
-    return nullptr;
-}
-
-void TRow_result_frame::mousePressEvent(QMouseEvent* event) {
-    wcisniety_ = event->button() == Qt::LeftButton;
-}
-
-void TRow_result_frame::mouseReleaseEvent(QMouseEvent* event) {
-    if (!std::exchange(wcisniety_, false) || event->button() != Qt::LeftButton ||
-        !rect().contains(event->position().toPoint()))
-        return;
-    if (const TIkona* ikona = IkonaPod(event->position().toPoint()))
-        emit Link(tag_, ikona->serwis);
-    else
-        emit Wybrano(tag_);
-}
-
-void TRow_result_frame::mouseMoveEvent(QMouseEvent* event) {
-    if (IkonaPod(event->position().toPoint()))
-        setCursor(LinkCursor());
-    else
-        setCursor(Qt::PointingHandCursor);
-}
-
-bool TRow_result_frame::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (const TIkona* ikona = IkonaPod(help->pos())) {
-            QToolTip::showText(help->globalPos(),
-                               ikona->serwis ? Tekst(std::string(LinkSerwisInfo(*ikona->serwis).site))
-                                             : QStringLiteral("Subvane"),
-                               this, ikona->rect);
-            return true;
-        }
-    }
-    return QWidget::event(event);
 }
 
 } // namespace subvane::forms

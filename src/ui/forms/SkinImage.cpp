@@ -5,7 +5,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace subvane::forms {
+namespace {
+
+// A left-button release over the control that is a click: not the one that ends a double click.
+bool IsClick(QWidget& control, QMouseEvent& event, bool& doubleClickRelease) {
+    if (event.button() != Qt::LeftButton)
+        return false;
+    const bool endsDoubleClick = std::exchange(doubleClickRelease, false);
+    return !endsDoubleClick && control.rect().contains(event.position().toPoint());
+}
+
+} // namespace
 
 TSkinImage::TSkinImage(QWidget* parent, TFit fit) : QLabel(parent), fit_(fit) {}
 
@@ -55,12 +68,14 @@ void TSkinImage::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     emit Released();
-    if (rect().contains(event->position().toPoint()))
+    if (IsClick(*this, *event, doubleClickRelease_))
         emit Clicked();
 }
 void TSkinImage::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        emit DoubleClicked();
+    if (event->button() != Qt::LeftButton)
+        return;
+    doubleClickRelease_ = true;
+    emit DoubleClicked();
 }
 
 TSkinLabel::TSkinLabel(QWidget* parent) : QLabel(parent) {}
@@ -72,12 +87,14 @@ void TSkinLabel::leaveEvent(QEvent*) {
     emit Left();
 }
 void TSkinLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (IsClick(*this, *event, doubleClickRelease_))
         emit Clicked();
 }
 void TSkinLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        emit DoubleClicked();
+    if (event->button() != Qt::LeftButton)
+        return;
+    doubleClickRelease_ = true;
+    emit DoubleClicked();
 }
 
 } // namespace subvane::forms

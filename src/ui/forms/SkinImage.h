@@ -6,6 +6,7 @@ namespace subvane::forms {
 
 // An image control of the balloon: shows a skin picture at its own size (auto-size), stretched to the
 // control, or cropped to it, and tells about the mouse: enter, leave, press, release, click, double
+// click. A double click is one click and one double click: the release that ends it is no second
 // click. A right click is left to the window's context menu.
 class TSkinImage : public QLabel {
     Q_OBJECT
@@ -38,9 +39,11 @@ protected:
 private:
     TFit fit_;
     QPixmap picture_;
+    bool doubleClickRelease_ = false; // the next release ends a double click
 };
 
-// A text of the balloon that can be clicked (the file name, the author).
+// A text of the balloon that can be clicked (the file name, the author); clicks are told as by
+// TSkinImage.
 class TSkinLabel : public QLabel {
     Q_OBJECT
 public:
@@ -57,6 +60,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool doubleClickRelease_ = false;
 };
 
 } // namespace subvane::forms

@@ -2,22 +2,24 @@
 
 #include "app/ServicePages.h"
 #include "platform/Desktop.h"
+#include "platform/forms/ElidedLabel.h"
+#include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/Pixmap.h"
+#include "platform/forms/WindowLook.h"
 #include "ui/TytulZNazwyPliku.h"
-#include "ui/forms/Row_result_frame.h"
+#include "ui/forms/ListaWynikow.h"
 #include "ui/forms/WyszukiwarkaObrazki.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTime>
 #include <QTimer>
@@ -27,25 +29,37 @@ namespace subvane::forms {
 
 namespace {
 
-constexpr int kSzerokosc = 771, kWysokosc = 620, kNaglowek = 70, kLog = 150;
+constexpr int kLogLinie = 8; // the diagnostic log's height in lines
 
 QString Tekst(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QLabel* Etykieta(const QString& text, QWidget* parent, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
+// The header, its background the "TloGora" tile stretched to whatever height the texts need.
+class TNaglowek : public QWidget {
+public:
+    using QWidget::QWidget;
 
-// A panel in the middle of the results' area.
-QWidget* Panel(QWidget* parent) {
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(0, kNaglowek + 150, kSzerokosc, 120);
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QPixmap& tlo = TloGora();
+        p.drawTiledPixmap(rect(), height() == tlo.height() ? tlo : tlo.scaled(tlo.width(), height()));
+    }
+};
+
+// A panel with a centred text (as wide as the panel, so that a long one wraps) and, under it, a
+// widget of its own width.
+QWidget* Panel(QLabel* text, QWidget* below = nullptr) {
+    auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
-    layout->setAlignment(Qt::AlignCenter);
+    layout->addStretch();
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    if (below)
+        layout->addWidget(below, 0, Qt::AlignHCenter);
+    layout->addStretch();
     return panel;
 }
 
@@ -56,111 +70,121 @@ TwyszukiwarkaFrm::TwyszukiwarkaFrm(TCache_okladek& cache, TDesktop& desktop, THt
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       desktop_(desktop), szukaj_(*this, cache, std::move(get)) {
     setWindowTitle(QStringLiteral("Katalog"));
-    setFixedSize(kSzerokosc, kWysokosc);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground(*this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateNaglowek());
+    layout->addWidget(CreateWyniki(), 1);
+    ui_.Memo1 = new QPlainTextEdit;
+    ui_.Memo1->setReadOnly(true);
+    ui_.Memo1->setFixedHeight(ui_.Memo1->fontMetrics().lineSpacing() * kLogLinie);
+    ui_.Memo1->hide();
+    layout->addWidget(ui_.Memo1);
+    resize(kRozmiar.expandedTo(minimumSizeHint()));
 
-    // header
-    auto* naglowek = new QWidget(this);
-    naglowek->setGeometry(0, 0, kSzerokosc, kNaglowek);
-    QPalette tlo = naglowek->palette();
-    tlo.setBrush(QPalette::Window, QBrush(TloGora()));
-    naglowek->setPalette(tlo);
-    naglowek->setAutoFillBackground(true);
-    QLabel* wskaz =
-        Etykieta(QStringLiteral("Korzystając z wyszukiwarki wskaż film opisujący plik:"), naglowek, 10, 6);
-    Label7 = Etykieta(QString(), naglowek, wskaz->geometry().right() + 6, 6);
-    QFont bold = Label7->font();
-    bold.setBold(true);
-    Label7->setFont(bold);
-    Label7->setTextFormat(Qt::PlainText);
-    QLabel* brak =
-        Etykieta(QStringLiteral("W przypadku braku odpowiedniego filmu w bazie"), naglowek, 10, 24);
-    Label8 = Etykieta(QStringLiteral("<a href=\"#\">dodaj nowa pozycję</a>"), naglowek,
-                      brak->geometry().right() + 5, 24);
-    Label8->setCursor(Qt::PointingHandCursor);
-    connect(Label8, &QLabel::linkActivated, this, [this] {
-        desktop_.OpenUrl(ServicePageUrl("index.php", {{"dz", "24"}, {"film", Label7->text().toStdString()}}));
-    });
-    Label9 = new QLabel(naglowek);
-    Label9->setGeometry(kSzerokosc - 14, 2, 12, 12);
-    Label9->installEventFilter(this);
-
-    const int poleY = 43;
-    QLabel* tytul = Etykieta(QStringLiteral("Tytul:"), naglowek, 10, poleY + 3);
-    LabeledEdit1 = new QLineEdit(naglowek);
-    LabeledEdit1->setGeometry(tytul->geometry().right() + 6, poleY, 330, 22);
-    QLabel* rok =
-        Etykieta(QStringLiteral("Rok:"), naglowek, LabeledEdit1->geometry().right() + 16, poleY + 3);
-    LabeledEdit2 = new QLineEdit(naglowek);
-    LabeledEdit2->setGeometry(rok->geometry().right() + 6, poleY, 52, 22);
-    LabeledEdit2->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), this));
-    QLabel* rodzaj =
-        Etykieta(QStringLiteral("Rodzaj:"), naglowek, LabeledEdit2->geometry().right() + 16, poleY + 3);
-    ComboBox1 = new QComboBox(naglowek);
-    ComboBox1->addItems({QStringLiteral("Film & Serial"), QStringLiteral("Serial"), QStringLiteral("Film")});
-    ComboBox1->setGeometry(rodzaj->geometry().right() + 6, poleY - 1, 130, 24);
-    connect(LabeledEdit1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { szukaj_.ZmianaTytulu(text.toStdString()); });
-    connect(LabeledEdit2, &QLineEdit::textChanged, this,
-            [this](const QString& text) { szukaj_.ZmianaRoku(text.toStdString()); });
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
-            [this](int index) { szukaj_.ZmianaRodzaju(index); });
-
-    // results
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setGeometry(0, kNaglowek, kSzerokosc, kWysokosc - kNaglowek);
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->verticalScrollBar()->setSingleStep(TRow_result_frame::kWysokosc / 2);
-    lista_ = new QWidget;
-    lista_->setAutoFillBackground(true);
-    lista_->setPalette(white);
-    lista_->installEventFilter(this);
-    ScrollBox1->setWidget(lista_);
-    ScrollBox1->hide();
-
-    TrwaWyszukiwanie_panel = Panel(this);
-    auto* trwa = new QLabel(QStringLiteral("Trwa wyszukiwanie, proszę czekać"), TrwaWyszukiwanie_panel);
-    trwa->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = new QProgressBar(TrwaWyszukiwanie_panel);
-    ProgressBar1->setRange(0, TWyszukiwarka::kMaxPostep);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setFixedWidth(300);
-    TrwaWyszukiwanie_panel->layout()->addWidget(trwa);
-    TrwaWyszukiwanie_panel->layout()->addWidget(ProgressBar1);
-    TrwaWyszukiwanie_panel->hide();
-
-    Nieznaleziono_panel = Panel(this);
-    auto* brakFilmow =
-        new QLabel(QStringLiteral("Nie znaleziono filmów spełniających\npodane przez Ciebie kryteria..."),
-                   Nieznaleziono_panel);
-    brakFilmow->setAlignment(Qt::AlignCenter);
-    Nieznaleziono_panel->layout()->addWidget(brakFilmow);
-    Nieznaleziono_panel->hide();
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    Memo1->setGeometry(0, kWysokosc - kLog, kSzerokosc, kLog);
-    Memo1->hide();
-
-    AnulujButton = new QPushButton(QStringLiteral("Anuluj"), this);
-    AnulujButton->setGeometry(-200, -200, 75, 25);
-    AnulujButton->setAutoDefault(false);
-    connect(AnulujButton, &QPushButton::clicked, this, &TwyszukiwarkaFrm::reject);
-
-    Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, [this] { szukaj_.TimerSzukania(); });
-    Wczytaj_okladki_Timer = new QTimer(this);
-    Wczytaj_okladki_Timer->setInterval(500);
-    connect(Wczytaj_okladki_Timer, &QTimer::timeout, this, &TwyszukiwarkaFrm::WczytajOkladki);
+    ui_.Timer1 = new QTimer(this);
+    connect(ui_.Timer1, &QTimer::timeout, this, [this] { szukaj_.TimerSzukania(); });
+    ui_.Wczytaj_okladki_Timer = new QTimer(this);
+    ui_.Wczytaj_okladki_Timer->setInterval(TWyszukiwarka::kZwlokaMs);
+    connect(ui_.Wczytaj_okladki_Timer, &QTimer::timeout, this, &TwyszukiwarkaFrm::WczytajOkladki);
 }
 
 TwyszukiwarkaFrm::~TwyszukiwarkaFrm() = default;
+
+// What to look for, the file it is for, and where to add a movie the catalogue lacks.
+QWidget* TwyszukiwarkaFrm::CreateNaglowek() {
+    auto* naglowek = new TNaglowek;
+    ui_.Label7 = new TElidedLabel;
+    Bold(*ui_.Label7);
+    ui_.Label9 = new QLabel;
+    ui_.Label9->setFixedSize(12, 12);
+    ui_.Label9->installEventFilter(this);
+    auto* plik = new QHBoxLayout;
+    plik->addWidget(new QLabel(QStringLiteral("Korzystając z wyszukiwarki wskaż film opisujący plik:")));
+    plik->addWidget(ui_.Label7, 1);
+    plik->addWidget(ui_.Label9, 0, Qt::AlignTop);
+
+    ui_.Label8 = new TLinkLabel(QStringLiteral("dodaj nowa pozycję"));
+    ui_.Label8->SetColor(kLinkColor);
+    connect(ui_.Label8, &TLinkLabel::clicked, this, [this] {
+        desktop_.OpenUrl(ServicePageUrl("index.php", {{"dz", "24"}, {"film", plik_}}));
+    });
+    auto* dodaj = new QHBoxLayout;
+    dodaj->addWidget(new QLabel(QStringLiteral("W przypadku braku odpowiedniego filmu w bazie")));
+    dodaj->addWidget(ui_.Label8);
+    dodaj->addStretch();
+
+    auto* layout = new QVBoxLayout(naglowek);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(4);
+    layout->addLayout(plik);
+    layout->addLayout(dodaj);
+    layout->addWidget(CreatePola());
+    return naglowek;
+}
+
+// Title, year and kind: each change may start a search.
+QWidget* TwyszukiwarkaFrm::CreatePola() {
+    auto* pola = new QWidget;
+    ui_.LabeledEdit1 = new QLineEdit;
+    ui_.LabeledEdit1->setMinimumWidth(ui_.LabeledEdit1->fontMetrics().averageCharWidth() * 20);
+    ui_.LabeledEdit2 = new QLineEdit;
+    ui_.LabeledEdit2->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), ui_.LabeledEdit2));
+    ui_.LabeledEdit2->setFixedWidth(
+        ui_.LabeledEdit2->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    ui_.ComboBox1 = new QComboBox;
+    ui_.ComboBox1->addItems(
+        {QStringLiteral("Film & Serial"), QStringLiteral("Serial"), QStringLiteral("Film")});
+    const auto label = [](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromUtf8(text));
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto* layout = new QHBoxLayout(pola);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(label("Tytul:", ui_.LabeledEdit1));
+    layout->addWidget(ui_.LabeledEdit1, 1);
+    layout->addSpacing(16);
+    layout->addWidget(label("Rok:", ui_.LabeledEdit2));
+    layout->addWidget(ui_.LabeledEdit2);
+    layout->addSpacing(16);
+    layout->addWidget(label("Rodzaj:", ui_.ComboBox1));
+    layout->addWidget(ui_.ComboBox1);
+    connect(ui_.LabeledEdit1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { szukaj_.ZmianaTytulu(text.toStdString()); });
+    connect(ui_.LabeledEdit2, &QLineEdit::textChanged, this,
+            [this](const QString& text) { szukaj_.ZmianaRoku(text.toStdString()); });
+    connect(ui_.ComboBox1, &QComboBox::currentIndexChanged, this,
+            [this](int index) { szukaj_.ZmianaRodzaju(index); });
+    return pola;
+}
+
+// The place of the results: nothing before a search, then the searching panel, the matches, or the
+// message that none were found (or why the search gave up).
+QWidget* TwyszukiwarkaFrm::CreateWyniki() {
+    auto* trwa = new QLabel(QStringLiteral("Trwa wyszukiwanie, proszę czekać"));
+    ui_.ProgressBar1 = new QProgressBar;
+    ui_.ProgressBar1->setRange(0, TWyszukiwarka::kMaxPostep);
+    ui_.ProgressBar1->setTextVisible(false);
+    ui_.ProgressBar1->setMinimumWidth(trwa->sizeHint().width() * 3 / 2);
+    ui_.TrwaWyszukiwanie_panel = Panel(trwa, ui_.ProgressBar1);
+
+    ui_.Komunikat = new QLabel;
+    ui_.Komunikat->setTextFormat(Qt::PlainText);
+    ui_.Nieznaleziono_panel = Panel(ui_.Komunikat);
+
+    ui_.ScrollBox1 = new TListaWynikow;
+    connect(ui_.ScrollBox1, &TListaWynikow::Wybrano, this, &TwyszukiwarkaFrm::Wybierz);
+    connect(ui_.ScrollBox1, &TListaWynikow::Link, this, &TwyszukiwarkaFrm::OtworzLink);
+
+    ui_.Wyniki = new QStackedWidget;
+    for (QWidget* page : {new QWidget, ui_.TrwaWyszukiwanie_panel, ui_.Nieznaleziono_panel,
+                          static_cast<QWidget*>(ui_.ScrollBox1)})
+        ui_.Wyniki->addWidget(page);
+    return ui_.Wyniki;
+}
 
 void TwyszukiwarkaFrm::UstawPlik(const std::string& fileName) {
     wybranyFilm_.clear();
@@ -168,14 +192,13 @@ void TwyszukiwarkaFrm::UstawPlik(const std::string& fileName) {
     plik_ = fileName;
     if (NazwaSerialu(fileName)) {
         szukaj_.UstawRodzajBezSzukania(rfSerial);
-        ComboBox1->setCurrentIndex(rfSerial);
+        ui_.ComboBox1->setCurrentIndex(rfSerial);
     } else {
-        ComboBox1->setCurrentIndex(rfWszystko);
+        ui_.ComboBox1->setCurrentIndex(rfWszystko);
     }
-    LabeledEdit2->setText(Tekst(RokZNazwyPliku(fileName)));
-    Label7->setText(Tekst(fileName));
-    Label7->adjustSize();
-    LabeledEdit1->setText(Tekst(tytul_z_nazwy_pliku(fileName)));
+    ui_.LabeledEdit2->setText(Tekst(RokZNazwyPliku(fileName)));
+    ui_.Label7->SetFullText(Tekst(fileName));
+    ui_.LabeledEdit1->setText(Tekst(tytul_z_nazwy_pliku(fileName)));
 }
 
 std::string TwyszukiwarkaFrm::wybierz_film_dla_pliku(const std::string& fileName) {
@@ -187,20 +210,16 @@ std::string TwyszukiwarkaFrm::wybierz_film_dla_pliku(const std::string& fileName
 }
 
 void TwyszukiwarkaFrm::PokazKatalog() {
-    if (isVisible()) {
-        raise();
-        activateWindow();
-        return;
+    if (!isVisible()) {
+        UstawPlik({});
+        show();
     }
-    UstawPlik({});
-    show();
     raise();
     activateWindow();
 }
 
 void TwyszukiwarkaFrm::showEvent(QShowEvent* event) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
     QDialog::showEvent(event);
 }
 
@@ -227,43 +246,62 @@ void TwyszukiwarkaFrm::reject() {
 }
 
 bool TwyszukiwarkaFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label9 && event->type() == QEvent::MouseButtonDblClick) {
-        Memo1->setVisible(!Memo1->isVisible());
-        if (Memo1->isVisible())
-            Memo1->raise();
+    if (watched == ui_.Label9 && event->type() == QEvent::MouseButtonDblClick) {
+        ui_.Memo1->setVisible(!ui_.Memo1->isVisible());
         return true;
     }
-    if (watched == lista_ && event->type() == QEvent::Resize)
-        UlozWiersze();
     return QDialog::eventFilter(watched, event);
 }
 
 void TwyszukiwarkaFrm::PokazSzukanie() {
-    ScrollBox1->hide();
-    Nieznaleziono_panel->hide();
-    ProgressBar1->setRange(0, 0); // busy until a thread runs
-    TrwaWyszukiwanie_panel->show();
+    ui_.ProgressBar1->setRange(0, 0); // busy until an attempt runs
+    ui_.Wyniki->setCurrentWidget(ui_.TrwaWyszukiwanie_panel);
 }
 
 void TwyszukiwarkaFrm::UstawPostep(int pozycja) {
-    ProgressBar1->setRange(0, TWyszukiwarka::kMaxPostep);
-    ProgressBar1->setValue(pozycja);
+    ui_.ProgressBar1->setRange(0, TWyszukiwarka::kMaxPostep);
+    ui_.ProgressBar1->setValue(pozycja);
 }
 
 void TwyszukiwarkaFrm::UruchomTimer(int ms) {
-    Timer1->start(ms);
+    ui_.Timer1->start(ms);
 }
 
 void TwyszukiwarkaFrm::ZatrzymajTimer() {
-    Timer1->stop();
+    ui_.Timer1->stop();
 }
 
 void TwyszukiwarkaFrm::PokazWyniki() {
-    BudujWiersze();
+    const std::vector<TFilmItem>& wyniki = szukaj_.Wyniki();
+    ui_.ScrollBox1->Ustaw(wyniki);
+    for (std::size_t i = 0; i < wyniki.size(); ++i) {
+        Loguj("odpytuje cache o okladke");
+        if (const TRgbImage* okladka = szukaj_.Cache().zwroc_okladke(wyniki[i].OkladkaURL)) {
+            ui_.ScrollBox1->UstawOkladke(i, Obrazek(*okladka, TRow_result_frame::kRozmiarOkladki));
+            Loguj("koniec pracy cache - okladka byla w cache");
+        } else {
+            Loguj("koniec pracy cache - brak okladki");
+        }
+    }
+    if (wyniki.empty()) {
+        ui_.Komunikat->setText(
+            QStringLiteral("Nie znaleziono filmów spełniających\npodane przez Ciebie kryteria..."));
+        ui_.Wyniki->setCurrentWidget(ui_.Nieznaleziono_panel);
+    } else {
+        ui_.Wyniki->setCurrentWidget(ui_.ScrollBox1);
+    }
+    ui_.Wczytaj_okladki_Timer->start();
+}
+
+void TwyszukiwarkaFrm::PokazBlad(const std::string& tekst) {
+    ui_.ProgressBar1->setRange(0, TWyszukiwarka::kMaxPostep);
+    ui_.ProgressBar1->setValue(0);
+    ui_.Komunikat->setText(Tekst(tekst));
+    ui_.Wyniki->setCurrentWidget(ui_.Nieznaleziono_panel);
 }
 
 void TwyszukiwarkaFrm::Loguj(const std::string& tekst) {
-    QTextCursor top(Memo1->document());
+    QTextCursor top(ui_.Memo1->document());
     top.movePosition(QTextCursor::Start);
     if (tekst == "watek uruchomiony")
         top.insertText(QStringLiteral("\n"));
@@ -272,66 +310,29 @@ void TwyszukiwarkaFrm::Loguj(const std::string& tekst) {
                    Tekst(tekst) + QLatin1Char('\n'));
 }
 
-void TwyszukiwarkaFrm::BudujWiersze() {
-    Nieznaleziono_panel->hide();
-    for (TRow_result_frame* wiersz : wiersze_)
-        delete wiersz;
-    wiersze_.clear();
-    const std::vector<TFilmItem>& wyniki = szukaj_.Wyniki();
-    for (std::size_t i = 0; i < wyniki.size(); ++i) {
-        auto* wiersz = new TRow_result_frame(wyniki[i], static_cast<int>(i), lista_);
-        connect(wiersz, &TRow_result_frame::Wybrano, this, &TwyszukiwarkaFrm::Wybierz);
-        connect(wiersz, &TRow_result_frame::Link, this, &TwyszukiwarkaFrm::OtworzLink);
-        Loguj("odpytuje cache o okladke");
-        if (const TJpegImage* okladka = szukaj_.Cache().zwroc_okladke(wyniki[i].OkladkaURL)) {
-            wiersz->UstawOkladke(Obrazek(okladka->Bitmap(), TRow_result_frame::kRozmiarOkladki));
-            Loguj("koniec pracy cache - okladka byla w cache");
-        } else {
-            Loguj("koniec pracy cache - brak okladki");
-        }
-        wiersze_.push_back(wiersz);
-    }
-    lista_->setMinimumHeight(static_cast<int>(wiersze_.size()) * TRow_result_frame::kWysokosc + 1);
-    UlozWiersze();
-    for (TRow_result_frame* wiersz : wiersze_)
-        wiersz->show();
-    ScrollBox1->verticalScrollBar()->setValue(0);
-    TrwaWyszukiwanie_panel->hide();
-    ScrollBox1->setVisible(!wiersze_.empty());
-    Nieznaleziono_panel->setVisible(wiersze_.empty());
-    Wczytaj_okladki_Timer->start();
-}
-
-// Rows as wide as the list, one under the other from the top + 1.
-void TwyszukiwarkaFrm::UlozWiersze() {
-    for (std::size_t i = 0; i < wiersze_.size(); ++i)
-        wiersze_[i]->setGeometry(0, TRow_result_frame::kWysokosc * static_cast<int>(i) + 1, lista_->width(),
-                                 TRow_result_frame::kWysokosc);
-}
-
 void TwyszukiwarkaFrm::WczytajOkladki() {
     Loguj("odswiezam liste okladek");
-    const QPixmap& domyslna = DomyslnaOkladka();
-    const bool wszystkie = szukaj_.WczytajOkladki([&](std::size_t i, const TJpegImage& okladka) {
-        if (i < wiersze_.size() && wiersze_[i]->Okladka().cacheKey() == domyslna.cacheKey())
-            wiersze_[i]->UstawOkladke(Obrazek(okladka.Bitmap(), TRow_result_frame::kRozmiarOkladki));
+    const bool wszystkie = szukaj_.WczytajOkladki([this](std::size_t i, const TRgbImage& okladka) {
+        if (i < ui_.ScrollBox1->Ile() && !ui_.ScrollBox1->MaOkladke(i))
+            ui_.ScrollBox1->UstawOkladke(i, Obrazek(okladka, TRow_result_frame::kRozmiarOkladki));
     });
     if (wszystkie) {
-        Wczytaj_okladki_Timer->stop();
+        ui_.Wczytaj_okladki_Timer->stop();
         Loguj("wczytano wszystkie okladki");
     }
 }
 
 void TwyszukiwarkaFrm::Wybierz(int tag) {
     const auto index = static_cast<std::size_t>(tag);
-    if (index >= wiersze_.size() || index >= szukaj_.Wyniki().size())
+    if (index >= szukaj_.Wyniki().size())
         return;
-    const std::string pytanie =
-        "Czy potwierdzasz wybór filmu:\r\n\r\n\"" + wiersze_[index]->Tytul_Label().toStdString() + "\"";
+    const TFilmItem& film = szukaj_.Wyniki()[index];
+    const std::string pytanie = "Czy potwierdzasz wybór filmu:\r\n\r\n\"" + OpisTytulu(film) + "\"";
     if (ShowMessage(TMessageKind::Confirmation, pytanie, TMessageButtons::YesNo, this) != TMessageAnswer::Yes)
         return;
-    wybranyFilm_ = szukaj_.Wyniki()[index].Id;
-    wybrana_okladka = wiersze_[index]->Okladka();
+    wybranyFilm_ = film.Id;
+    const TRgbImage* okladka = szukaj_.Cache().zwroc_okladke(film.OkladkaURL);
+    wybrana_okladka = okladka ? PixmapOf(*okladka) : ui_.ScrollBox1->Okladka(index);
     accept();
 }
 

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include <sys/stat.h>
+
 namespace subvane::forms {
 namespace {
 
@@ -156,6 +158,24 @@ TEST_F(OpcjefrmTest, StatisticsShowTheAccountAWrongLoginIsForgottenAndNoAnswerKe
     EXPECT_TRUE(window.WylogujLabel->isHidden());
     EXPECT_TRUE(window.Label3->isHidden());
     EXPECT_FALSE(window.ZalogujLabel->isHidden());
+}
+
+// A skin is outside input: its details are shown as text, never as markup, and a preview that is no
+// regular file (a FIFO would block the window for good) is not read.
+TEST_F(OpcjefrmTest, AHostileSkinsDetailsAreTextAndAPreviewThatIsNoFileIsNotRead) {
+    test::TFakeDesktop fake;
+    fake.Export();
+    const auto skin = fake.userData / "subvane/skins/aaa";
+    test::TFakeDesktop::Write(skin / "skin_settings.ini",
+                              "[informacje]\nnazwa=<b>Gruba</b>\nautor=<i>Ola</i>\nkomunikator=<u>1</u>\n");
+    ASSERT_EQ(::mkfifo((skin / "preview1.png").c_str(), 0600), 0);
+    TOpcjefrm window(desktop);
+    window.ListBox1->setCurrentRow(0);
+    window.ListBox1Click();
+    for (QLabel* label : {window.SkinNazwaLabel, window.SkinAutorLabel, window.SkinKomunikatorLabel})
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    EXPECT_EQ(window.SkinNazwaLabel->text(), QStringLiteral("Skórka: <b>Gruba</b> v. "));
+    EXPECT_TRUE(window.SkinPreviewImage->pixmap().isNull());
 }
 
 TEST_F(OpcjefrmTest, SkinDetailsHideAMissingLinkAndThePreviewSwitchesBetweenItsTwoPictures) {

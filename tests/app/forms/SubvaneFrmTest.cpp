@@ -304,7 +304,7 @@ TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
     ZapamietajLogin("jan", ZakodujHaslo("x")); // a stored login: the gate lets the report through
     TSubvaneFrm frm;
     Download(frm);
-    emit frm.BaloonFrm().ReportSubsImage->Clicked();
+    emit TBaloonTestView(frm.BaloonFrm()).Controls().ReportSubsImage->Clicked();
     ASSERT_TRUE(frm.ReportBadSubs().isVisible());
     EXPECT_EQ(frm.ReportBadSubs().Raport().VideoFile, "film.avi");
     EXPECT_EQ(frm.ReportBadSubs().Raport().SubFormatDB, "MicroDVD");
@@ -325,18 +325,24 @@ TEST_F(SubvaneFrmDownloadTest, AfterASingleResultTheAdviceThatFitsItIsOffered) {
     EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // two results: no advice fits them all
 }
 
-TEST_F(SubvaneFrmDownloadTest, ASkinChosenInTheOptionsDressesTheVisibleBalloon) {
+TEST_F(SubvaneFrmDownloadTest, ASkinChosenInTheOptionsDressesTheBalloonVisibleOrNot) {
     test::TDevServerProcess server;
     SetSetting(ustawienia::adres_api, server.Url(""));
     TSubvaneFrm frm;
+    const auto choose = [&](const QString& name) {
+        const auto skins = frm.Opcje().ListBox1->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(skins.isEmpty());
+        frm.Opcje().ListBox1->setCurrentItem(skins.front());
+        frm.Opcje().ListBox1Click();
+    };
+    choose(QStringLiteral("ciemny")); // hidden: the next balloon wears it
+    EXPECT_EQ(frm.BaloonFrm().Skorka().Folder().skinName(), "ciemny");
     Download(frm);
     ASSERT_TRUE(frm.BaloonFrm().isVisible());
-    const auto skins = frm.Opcje().ListBox1->findItems(QStringLiteral("ciemny"), Qt::MatchExactly);
-    ASSERT_FALSE(skins.isEmpty());
-    frm.Opcje().ListBox1->setCurrentItem(skins.front());
-    frm.Opcje().ListBox1Click();
-    EXPECT_EQ(frm.BaloonFrm().Skorka().Folder().skinName(), "ciemny");
-    EXPECT_EQ(Setting(ustawienia::skorkaV2), "ciemny");
+    EXPECT_EQ(frm.BaloonFrm().size(), QSize(480, 200));
+    choose(QStringLiteral("primary"));
+    EXPECT_EQ(frm.BaloonFrm().Skorka().Folder().skinName(), "primary");
+    EXPECT_EQ(Setting(ustawienia::skorkaV2), "primary");
 }
 
 TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {

@@ -5,28 +5,33 @@
 #include "service/ServicePicture.h"
 #include "settings/Settings.h"
 #include "support/PlainText.h"
+#include "support/QtWait.h"
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 #include "ui/BaloonLayout.h"
 #include "ui/SkinKeys.h"
+#include "ui/SkinRegion.h"
 #include "ui/forms/Reklama2Form.h"
 #include "ui/forms/SkinImage.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <map>
+#include <sys/stat.h>
 
 namespace subvane::forms {
 namespace {
 namespace fs = std::filesystem;
 
 struct FakeHost : TBaloonHost {
-    std::vector<std::string> opisy, pobrane;
+    std::vector<std::string> opisy, pobrane, przypisz, zglosSkojarzenie, zglosNapisy;
     int zakoncz = 0;
     QMenu menu;
     void PokazOpisPoHashu(const std::string& path, const std::string& hash) override {
@@ -35,10 +40,26 @@ struct FakeHost : TBaloonHost {
     void PobierzNapisyUpuszczone(const std::string& path) override { pobrane.push_back(path); }
     QMenu* MenuZasobnika() override { return &menu; }
     void ZakonczProgram() override { ++zakoncz; }
+    void PrzypiszFilm(TWynikPoszukiwan& w) override { przypisz.push_back(w.video_file->FileName()); }
+    void ZglosBledneSkojarzenie(TWynikPoszukiwan& w) override {
+        zglosSkojarzenie.push_back(w.video_file->FileName());
+    }
+    void ZglosZleNapisy(TWynikPoszukiwan& w) override { zglosNapisy.push_back(w.video_file->FileName()); }
 };
 
 std::string ReadAll(const fs::path& path) {
     return test::ReadFile(path);
+}
+
+// The clicks a user's mouse delivers: a click is a press and a release; a double click is a click,
+// then the double-click event and its release.
+void Click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+void DoubleClick(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    QTest::mouseDClick(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
 }
 
 class BaloonFrmTest : public ::testing::Test {
@@ -52,6 +73,8 @@ protected:
         baloon = std::make_unique<TBaloonFrm>(host, desktop);
     }
     void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    const TBaloonControls& C() const { return TBaloonTestView(*baloon).Controls(); }
 
     // A result for a copy of the sample video named `name`; with subtitles in `format` when found.
     std::shared_ptr<TWynikPoszukiwan> Wynik(bool found, const std::string& name = "Film & syn.avi",
@@ -85,8 +108,25 @@ protected:
         w.film->Okladka.LoadFromBytes(
             ReadAll(fs::path(SUBVANE_SAMPLE_CATALOGUE) / "movies" / "m1001" / "cover.jpg"));
     }
+    static std::shared_ptr<TsvBanner> Banner(const std::string& target) {
+        auto banner = std::make_shared<TsvBanner>();
+        banner->TypBannera = tbImage;
+        banner->image.LoadFromBytes(ReadAll(fs::path(SUBVANE_SAMPLE_CATALOGUE) / "advert.jpg"));
+        banner->ImageTargetLink = target;
+        return banner;
+    }
     bool Shows(TSkinImage* image, int picture) const {
         return image->Picture().cacheKey() == baloon->Skorka().Picture(picture).cacheKey();
+    }
+    // A skin of the user's own: "primary"'s settings with some keys of section "znalazl" changed.
+    fs::path Skorka(const std::string& name, const std::map<std::string, std::string>& settings = {}) {
+        const fs::path skin = dir / "data/subvane/skins" / name;
+        fs::create_directories(skin);
+        fs::copy_file(ProgramDataFolder() / "skins/primary/skin_settings.ini", skin / "skin_settings.ini");
+        TProfileFile ini(skin / "skin_settings.ini");
+        for (const auto& [key, value] : settings)
+            ini.WriteString("znalazl", key, value);
+        return skin;
     }
 
     test::TempDir dir;
@@ -99,9 +139,9 @@ TEST_F(BaloonFrmTest, FoundResultShowsTheComparisonAndNotTheSearch) {
     auto w = Wynik(true, "Film & syn.avi", "pl");
     Film(*w);
     baloon->DodajWynik(w, nullptr);
-    TBaloonFrm& b = *baloon;
-    EXPECT_TRUE(b.isVisible());
-    EXPECT_EQ(b.size(), QSize(480, 240)); // the skin's size
+    const TBaloonControls& b = C();
+    EXPECT_TRUE(baloon->isVisible());
+    EXPECT_EQ(baloon->size(), QSize(480, 240)); // the skin's size
     EXPECT_EQ(b.NazwaPlikuLabel->text(), QStringLiteral("Film & syn"));
     EXPECT_EQ(test::HintText(*b.NazwaPlikuLabel), QStringLiteral("Film & syn.avi"));
     EXPECT_EQ(test::HintText(*b.FlagaImage), QStringLiteral("Wyszukiwanie w języku polskim"));
@@ -118,11 +158,11 @@ TEST_F(BaloonFrmTest, FoundResultShowsTheComparisonAndNotTheSearch) {
     EXPECT_FALSE(b.PowiadomienieImage->isVisible());
     EXPECT_FALSE(b.IloscPlikowLabel->isVisible()); // one result: no counter
     EXPECT_TRUE(Shows(b.Image1, kSkinBitmap));
-    EXPECT_EQ(b.mask(), *b.Skorka().region1());
-    EXPECT_FALSE(b.mask().contains(QPoint(0, 0))); // rounded corner cut away
+    EXPECT_EQ(baloon->mask(), *baloon->Skorka().region1());
+    EXPECT_FALSE(baloon->mask().contains(QPoint(0, 0))); // rounded corner cut away
 
     // the rating: 20 / 3 = 6.67 on the skin's bar, left to right
-    const int ratingWidth = b.Skorka()[skorka::ocena_filmu_width];
+    const int ratingWidth = baloon->Skorka()[skorka::ocena_filmu_width];
     EXPECT_EQ(b.RatingFullImage->width(), static_cast<int>(std::lround(6.67 / 10 * ratingWidth)));
     EXPECT_NE(
         test::HintText(*b.RatingEmptyImage).indexOf(QStringLiteral(" z 10 (3 głosów) - kliknij aby ocenić.")),
@@ -140,7 +180,7 @@ TEST_F(BaloonFrmTest, FoundResultShowsTheComparisonAndNotTheSearch) {
 
 TEST_F(BaloonFrmTest, NotFoundResultOffersSearchAndNotification) {
     baloon->DodajWynik(Wynik(false, "Inny.avi", "ENG"), nullptr);
-    TBaloonFrm& b = *baloon;
+    const TBaloonControls& b = C();
     for (QWidget* w : std::initializer_list<QWidget*>{b.TlumaczLabel,
                                                       b.RozmiarNLabel,
                                                       b.RozmiarFLabel,
@@ -171,57 +211,79 @@ TEST_F(BaloonFrmTest, NotFoundResultOffersSearchAndNotification) {
     EXPECT_TRUE(Shows(b.Image1, kSkin2Bitmap));
     EXPECT_TRUE(Shows(b.OkladkaImage, skorka::cover_set)); // no movie yet: the invitation to assign one
     EXPECT_TRUE(Shows(b.RatingEmptyImage, skorka::rating_no_votes));
-    EXPECT_EQ(b.mask(), *b.Skorka().region2());
+    EXPECT_EQ(baloon->mask(), *baloon->Skorka().region2());
 
-    emit b.PowiadomienieImage->Clicked();
-    emit b.WyszukiwanieImage->Clicked();
-    const std::string hash = b.WynikiPoszukiwan().back()->video_file->HashSubvane();
+    Click(b.PowiadomienieImage);
+    Click(b.WyszukiwanieImage);
+    const std::string video = baloon->WynikiPoszukiwan().back()->video_file->FileName();
+    const std::string hash = baloon->WynikiPoszukiwan().back()->video_file->HashSubvane();
     EXPECT_EQ(desktop.urls, (std::vector<std::string>{
                                 "https://www.subvane.example/index.php?dz=16&film=Inny.avi&id=" + hash,
                                 "https://www.subvane.example/index.php?dz=20&search=Inny.avi&id=" + hash}));
-    SetNextMessageAnswer(TMessageAnswer::Ok);
-    emit b.OkladkaImage->Clicked(); // assigning a movie comes with the movie search
-    EXPECT_EQ(LastMessageText(), "Opcja jeszcze niedostępna");
+    Click(b.OkladkaImage); // no movie: the program is asked to assign one
+    EXPECT_EQ(host.przypisz, std::vector<std::string>{video});
 }
 
 TEST_F(BaloonFrmTest, PagingWrapsAroundAndTheCounterFollows) {
     baloon->DodajWynik(Wynik(true, "a.avi"), nullptr);
     baloon->DodajWynik(Wynik(false, "b.avi"), nullptr);
     baloon->DodajWynik(Wynik(true, "c.avi", "PL", "sample.srt"), nullptr);
-    TBaloonFrm& b = *baloon;
+    const TBaloonControls& b = C();
     EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("3/3"));
     EXPECT_TRUE(b.IloscPlikowLabel->isVisible());
     EXPECT_TRUE(Shows(b.PrzewinDalejImage, skorka::arrow_right));
     EXPECT_FALSE(b.PrzewinDalejFPSImage->isVisible()); // SubRip: the frame rate does not matter
     EXPECT_TRUE(b.FPSNLabel->isVisible());
-    b.przewin_dalej();
+    baloon->przewin_dalej();
     EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("1/3"));
     EXPECT_EQ(b.NazwaPlikuLabel->text(), QStringLiteral("a"));
-    b.przewin_wstecz();
-    b.przewin_wstecz();
+    baloon->przewin_wstecz();
+    baloon->przewin_wstecz();
     EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("2/3"));
     EXPECT_TRUE(b.WyszukiwanieImage->isVisible());
     // the wheel: down is next
     QWheelEvent down(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&b, &down);
+    QApplication::sendEvent(baloon.get(), &down);
     EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("3/3"));
     // the arrows page and show their hover picture again
-    emit b.przewinWsteczImage->Clicked();
+    Click(b.przewinWsteczImage);
     EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("2/3"));
     EXPECT_TRUE(Shows(b.przewinWsteczImage, skorka::arrow_left_over));
     // the name sits beside the group
     EXPECT_GT(b.NazwaPlikuLabel->x(), b.PrzewinDalejImage->x() + b.PrzewinDalejImage->width());
 }
 
+TEST_F(BaloonFrmTest, ADoubleClickStepsTwiceOnAnArrowAndOpensAPageOnce) {
+    auto w = Wynik(true, "a.avi");
+    Film(*w);
+    baloon->DodajWynik(w, nullptr);
+    baloon->DodajWynik(Wynik(false, "b.avi"), nullptr);
+    baloon->DodajWynik(Wynik(true, "c.avi"), nullptr);
+    const TBaloonControls& b = C();
+    DoubleClick(b.PrzewinDalejImage); // 3 → 1 → 2
+    EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("2/3"));
+    DoubleClick(b.PowiadomienieImage);
+    EXPECT_EQ(desktop.urls.size(), 1u);
+    DoubleClick(b.przewinWsteczImage); // 2 → 1 → 3
+    EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("3/3"));
+
+    DoubleClick(b.PrzewinDalejFormatImage); // MicroDVD → MPL2 → SubRip
+    EXPECT_EQ(b.FormatNLabel->text(), QStringLiteral("SRT"));
+
+    baloon->przewin_dalej(); // the movie with a cover and links
+    DoubleClick(b.Ikonki[int(TSkinSite::IMDB)]);
+    DoubleClick(b.OkladkaImage);
+    DoubleClick(b.TlumaczLabel);
+    EXPECT_EQ(desktop.urls.size(), 3u); // the notification, the site, the author: once each
+    EXPECT_EQ(host.opisy.size(), 1u);   // the cover of a known movie: its description
+}
+
 TEST_F(BaloonFrmTest, ASingleResultsCounterIsShownOnlyWhenTheSkinAsksWithDisabledArrows) {
-    const fs::path skin = dir / "data/subvane/skins/zawsze";
-    fs::create_directories(skin);
-    fs::copy_file(ProgramDataFolder() / "skins/primary/skin_settings.ini", skin / "skin_settings.ini");
-    TProfileFile(skin / "skin_settings.ini").WriteString("znalazl", "ilosc_plikow_wyswietlaj_zawsze", "1");
-    baloon->ZmienSkorke("zawsze");
+    Skorka("zawsze", {{"ilosc_plikow_wyswietlaj_zawsze", "1"}});
+    ASSERT_TRUE(baloon->ZmienSkorke("zawsze"));
     baloon->DodajWynik(Wynik(true), nullptr);
-    TBaloonFrm& b = *baloon;
+    const TBaloonControls& b = C();
     EXPECT_TRUE(b.IloscPlikowLabel->isVisible());
     EXPECT_EQ(b.IloscPlikowLabel->text(), QStringLiteral("1/1"));
     EXPECT_TRUE(Shows(b.przewinWsteczImage, skorka::arrow_left_disabled));
@@ -232,45 +294,88 @@ TEST_F(BaloonFrmTest, ASingleResultsCounterIsShownOnlyWhenTheSkinAsksWithDisable
 
 TEST_F(BaloonFrmTest, SkinsSwitchAndAFolderMissingPicturesKeepsThePreviousOnes) {
     baloon->DodajWynik(Wynik(true), nullptr);
-    TBaloonFrm& b = *baloon;
-    const QPixmap primaryClose = b.Skorka().Picture(skorka::close);
+    const TBaloonControls& b = C();
+    const QPixmap primaryClose = baloon->Skorka().Picture(skorka::close);
 
-    baloon->ZmienSkorke("ciemny");
-    EXPECT_EQ(b.size(), QSize(480, 200));
-    EXPECT_NE(b.Skorka().Picture(skorka::close).cacheKey(), primaryClose.cacheKey());
+    ASSERT_TRUE(baloon->ZmienSkorke("ciemny"));
+    EXPECT_EQ(baloon->size(), QSize(480, 200));
+    EXPECT_NE(baloon->Skorka().Picture(skorka::close).cacheKey(), primaryClose.cacheKey());
     EXPECT_TRUE(Shows(b.XImage, skorka::close));
 
-    baloon->ZmienSkorke("primary");
-    const qint64 primaryAgain = b.Skorka().Picture(skorka::close).cacheKey();
+    ASSERT_TRUE(baloon->ZmienSkorke("primary"));
+    const qint64 primaryAgain = baloon->Skorka().Picture(skorka::close).cacheKey();
     fs::create_directories(dir / "data/subvane/skins/tylko-ini");
     test::WriteFile(dir / "data/subvane/skins/tylko-ini/skin_settings.ini",
                     "[znalazl]\nokno_glowne_szerokosc=400\nprzezroczystosc=0\n");
-    baloon->ZmienSkorke("tylko-ini");
-    EXPECT_EQ(b.width(), 400);
-    EXPECT_EQ(b.Skorka().Picture(skorka::close).cacheKey(), primaryAgain);
-    EXPECT_FALSE(b.Skorka().region1()); // no transparency: rectangular
-    EXPECT_TRUE(b.mask().isEmpty());
-
-    EXPECT_THROW(baloon->ZmienSkorke("nie-ma-takiej"), ESkinError);
-    EXPECT_TRUE(b.Skorka().Has(skorka::close));
+    ASSERT_TRUE(baloon->ZmienSkorke("tylko-ini"));
+    EXPECT_EQ(baloon->width(), 400);
+    EXPECT_EQ(baloon->Skorka().Picture(skorka::close).cacheKey(), primaryAgain);
+    EXPECT_FALSE(baloon->Skorka().region1()); // no transparency: rectangular
+    EXPECT_TRUE(baloon->mask().isEmpty());
 }
 
-TEST_F(BaloonFrmTest, AnUnreadablePictureFailsNamingItsFileAndKeepsTheRest) {
-    const fs::path skin = dir / "data/subvane/skins/zepsuta";
-    fs::create_directories(skin);
-    fs::copy_file(ProgramDataFolder() / "skins/ciemny/arrow_left.png", skin / "arrow_left.png");
-    test::WriteFile(skin / "close.png", "to nie jest obrazek");
-    TSkin& s = baloon->Skorka();
-    const qint64 primaryClose = s.Picture(skorka::close).cacheKey();
-    const qint64 primaryArrow = s.Picture(skorka::arrow_left).cacheKey();
-    try {
-        baloon->ZmienSkorke("zepsuta");
-        FAIL() << "no error for a broken picture";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find((skin / "close.png").string()), std::string::npos) << e.what();
+// Skins that cannot be worn: each is said in an error box and changes nothing, and the setting goes
+// back to the skin in use. Hostile ones are refused by their bounds before they cost much.
+TEST_F(BaloonFrmTest, ASkinThatDoesNotLoadIsSaidAndTheBalloonKeepsItsSkin) {
+    baloon->DodajWynik(Wynik(true), nullptr);
+    ASSERT_TRUE(baloon->ZmienSkorke("ciemny"));
+    SetSetting(ustawienia::skorkaV2, std::string("ciemny"));
+    const TSkin& s = baloon->Skorka();
+
+    const fs::path zepsuta = Skorka("zepsuta");
+    fs::copy_file(ProgramDataFolder() / "skins/primary/arrow_left.png", zepsuta / "arrow_left.png");
+    test::WriteFile(zepsuta / "close.png", "to nie jest obrazek");
+    Skorka("kolor", {{"przezroczystosc_kolor", "#GG0000"}});
+    ASSERT_EQ(::mkfifo((Skorka("fifo") / "help.png").c_str(), 0600), 0);
+    QImage szachownica(600, 240, QImage::Format_RGB32); // every other pixel transparent
+    for (int y = 0; y < szachownica.height(); ++y)
+        for (int x = 0; x < szachownica.width(); ++x)
+            szachownica.setPixel(x, y, (x + y) % 2 ? qRgb(0xFF, 0xAE, 0xC9) : qRgb(10, 20, 30));
+    ASSERT_TRUE(
+        szachownica.save(QString::fromStdString((Skorka("szachownica") / "skin.bmp").string()), "BMP"));
+    const fs::path duze = Skorka("duze");
+    QImage duzy(2048, 2048, QImage::Format_RGB32);
+    duzy.fill(Qt::gray);
+    for (int i : {skorka::arrow_left, skorka::arrow_right, skorka::close, skorka::help, skorka::search})
+        ASSERT_TRUE(duzy.save(QString::fromStdString((duze / SkinPictureFile(i)).string()), "PNG"));
+
+    const struct {
+        const char* name;
+        std::string error; // a part of the box's text
+    } cases[] = {
+        {"zepsuta", (zepsuta / "close.png").string()},
+        {"kolor", "'#GG0000' nie jest prawidłowym kolorem"},
+        {"nie-ma-takiej", "Skórka \"nie-ma-takiej\" nie istnieje!"},
+        {"fifo", "To nie jest zwykły plik"},
+        {"szachownica", "obrys jest zbyt złożony"},
+        {"duze", "obrazki skórki są razem za duże"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<qint64, kSkinPictureCount> before;
+        for (int i = 0; i < kSkinPictureCount; ++i)
+            before[i] = s.Picture(i).cacheKey();
+        const QRegion outline = *s.region1();
+        SetSetting(ustawienia::skorkaV2, std::string(c.name)); // as the options store a choice
+        SetNextMessageAnswer(TMessageAnswer::Ok);
+        EXPECT_FALSE(baloon->ZmienSkorke(c.name));
+        EXPECT_NE(LastMessageText().find(c.error), std::string::npos) << LastMessageText();
+        EXPECT_EQ(s.Folder().skinName(), "ciemny");
+        EXPECT_EQ(Setting(ustawienia::skorkaV2), "ciemny");
+        for (int i = 0; i < kSkinPictureCount; ++i)
+            EXPECT_EQ(s.Picture(i).cacheKey(), before[i]) << SkinPictureFile(i);
+        EXPECT_EQ(*s.region1(), outline);
+        EXPECT_EQ(baloon->size(), QSize(480, 200));
     }
-    EXPECT_NE(s.Picture(skorka::arrow_left).cacheKey(), primaryArrow); // loaded before the broken one
-    EXPECT_EQ(s.Picture(skorka::close).cacheKey(), primaryClose);
+}
+
+TEST_F(BaloonFrmTest, ASkinChosenWhileTheBalloonIsHiddenIsWornByTheNextOne) {
+    ASSERT_FALSE(baloon->isVisible());
+    ASSERT_TRUE(baloon->ZmienSkorke("ciemny"));
+    baloon->DodajWynik(Wynik(true), nullptr);
+    EXPECT_EQ(baloon->Skorka().Folder().skinName(), "ciemny");
+    EXPECT_EQ(baloon->size(), QSize(480, 200));
+    EXPECT_TRUE(Shows(C().Image1, kSkinBitmap));
 }
 
 TEST_F(BaloonFrmTest, ServicePicturesAreShownAsTheCoreDecodedThem) {
@@ -283,34 +388,35 @@ TEST_F(BaloonFrmTest, ServicePicturesAreShownAsTheCoreDecodedThem) {
     banner->TypBannera = tbImage;
     banner->image.LoadFromBytes(EncodeJpeg(TRgbImage(3744, 480, TRgb{20, 20, 90})), kBanerLimits);
     baloon->DodajWynik(w, banner);
-    EXPECT_EQ(baloon->OkladkaImage->Picture().size(), QSize(300, 400));
-    EXPECT_EQ(baloon->Reklama().BannerImage->Picture().size(), QSize(936, 120));
+    EXPECT_EQ(C().OkladkaImage->Picture().size(), QSize(300, 400));
+    EXPECT_EQ(TBaloonTestView(*baloon).BannerImage()->Picture().size(), QSize(936, 120));
 }
 
-TEST_F(BaloonFrmTest, StripKeepsTheFirstBannerAndOpensOnlyWebTargets) {
-    auto banner = std::make_shared<TsvBanner>();
-    banner->TypBannera = tbImage;
-    banner->image.LoadFromBytes(ReadAll(fs::path(SUBVANE_SAMPLE_CATALOGUE) / "advert.jpg"));
-    banner->ImageTargetLink = "https://reklama.example/?a=1";
-    auto second = std::make_shared<TsvBanner>(*banner);
-    second->ImageTargetLink = "file:///etc/passwd";
-    baloon->DodajWynik(Wynik(true), banner);
-    baloon->DodajWynik(Wynik(false, "b.avi"), second);
-    TReklama2Form& strip = baloon->Reklama();
+TEST_F(BaloonFrmTest, StripKeepsTheFirstBannerWithAPictureAndOpensOnlyWebTargets) {
+    auto none = std::make_shared<TsvBanner>(); // an answer without an advertisement
+    auto empty = std::make_shared<TsvBanner>();
+    empty->TypBannera = tbImage; // whose picture did not decode
+    auto second = Banner("file:///etc/passwd");
+    baloon->DodajWynik(Wynik(true), none);
+    baloon->DodajWynik(Wynik(false, "b.avi"), empty);
+    baloon->DodajWynik(Wynik(false, "c.avi"), Banner("https://reklama.example/?a=1"));
+    baloon->DodajWynik(Wynik(false, "d.avi"), second);
+    TBaloonTestView view(*baloon);
+    TReklama2Form& strip = view.Reklama();
     ASSERT_TRUE(strip.isVisible());
-    EXPECT_TRUE(strip.BannerImage->isVisible());
+    EXPECT_TRUE(view.BannerImage()->isVisible());
     // above the balloon, as wide as it, shaped by the skin
     EXPECT_EQ(strip.geometry().bottom() + 1, baloon->geometry().top());
     EXPECT_EQ(strip.mask(), *baloon->Skorka().region_reklama());
     const QImage shown = strip.grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, strip.height() / 2),
               baloon->Skorka().Picture(kTopBitmap).toImage().pixelColor(2, strip.height() / 2));
-    emit strip.BannerImage->Clicked();
+    Click(view.BannerImage());
     EXPECT_EQ(desktop.urls, std::vector<std::string>{"https://reklama.example/?a=1"});
 
     baloon->close();
     EXPECT_FALSE(strip.isVisible()); // closing the balloon closes the strip
-    EXPECT_EQ(baloon->WynikiPoszukiwan().size(), 2u);
+    EXPECT_EQ(baloon->WynikiPoszukiwan().size(), 4u);
     baloon->PrzelaczWidocznosc();
     EXPECT_TRUE(baloon->isVisible());
     EXPECT_TRUE(strip.isVisible());
@@ -320,111 +426,121 @@ TEST_F(BaloonFrmTest, LinksOpenTheSitesOrAskForAMissingOne) {
     auto w = Wynik(true);
     Film(*w);
     baloon->DodajWynik(w, nullptr);
-    TBaloonFrm& b = *baloon;
+    const TBaloonControls& b = C();
     const std::string opis = w->video_file->FileName() + "|" + w->video_file->HashSubvane();
 
-    emit b.Ikonki[int(TSkinSite::IMDB)]->Clicked();
+    Click(b.Ikonki[int(TSkinSite::IMDB)]);
     EXPECT_EQ(desktop.urls, std::vector<std::string>{"https://imdb.example/title/1"});
-    emit b.Ikonki[int(TSkinSite::WP)]->Clicked(); // not a web address: not opened
+    Click(b.Ikonki[int(TSkinSite::WP)]); // not a web address: not opened
     EXPECT_EQ(desktop.urls.size(), 1u);
 
     SetNextMessageAnswer(TMessageAnswer::No);
-    emit b.Ikonki[int(TSkinSite::Filmweb)]->Clicked();
+    Click(b.Ikonki[int(TSkinSite::Filmweb)]);
     EXPECT_EQ(LastMessageText().rfind("Żaden z użytkowników Subvane nie dodał jeszcze linku", 0), 0u);
     EXPECT_TRUE(host.opisy.empty());
     SetNextMessageAnswer(TMessageAnswer::Yes);
-    emit b.Ikonki[int(TSkinSite::FDB)]->Clicked(); // yes: as the service's icon
-    emit b.Ikonki[int(TSkinSite::SV)]->Clicked();
-    emit b.OkladkaImage->Clicked(); // a known movie: its description
+    Click(b.Ikonki[int(TSkinSite::FDB)]); // yes: as the service's icon
+    Click(b.Ikonki[int(TSkinSite::SV)]);
+    Click(b.OkladkaImage); // a known movie: its description
     EXPECT_EQ(host.opisy, (std::vector<std::string>{opis, opis, opis}));
 
     emit b.Ikonki[int(TSkinSite::Filmweb)]->Entered();
     EXPECT_TRUE(
         Shows(b.Ikonki[int(TSkinSite::Filmweb)], SiteIcon(TSkinSite::Filmweb, TIconState::Gray_Over)));
-    emit b.Ikonki[int(TSkinSite::IMDB)]->Pressed();
+    QTest::mousePress(b.Ikonki[int(TSkinSite::IMDB)], Qt::LeftButton);
     EXPECT_TRUE(Shows(b.Ikonki[int(TSkinSite::IMDB)], SiteIcon(TSkinSite::IMDB, TIconState::Color_Pressed)));
+    QTest::mouseRelease(b.Ikonki[int(TSkinSite::IMDB)], Qt::LeftButton, {}, QPoint(-5, -5)); // let go outside
 
-    emit b.WyszukiwanieImage->Clicked(); // the movie has a title: its page on the service
-    emit b.TlumaczLabel->Clicked();
+    Click(b.TlumaczLabel);
     const std::string hash = w->video_file->HashSubvane();
-    EXPECT_EQ(desktop.urls[1], "https://www.subvane.example/index.php?dz=26&film=" + hash);
-    EXPECT_EQ(desktop.urls[2], "https://www.subvane.example/index.php?dz=30&nick=Kasia%20Nowak&id=" + hash);
+    EXPECT_EQ(desktop.urls.back(),
+              "https://www.subvane.example/index.php?dz=30&nick=Kasia%20Nowak&id=" + hash);
     w->napisy->SetAutor("nieznany");
-    emit b.TlumaczLabel->Clicked();
-    EXPECT_EQ(desktop.urls.size(), 3u);
+    Click(b.TlumaczLabel);
+    EXPECT_EQ(desktop.urls.size(), 2u);
+
+    auto bez = Wynik(false, "bez.avi"); // no subtitles, but the movie has a title: the search opens its page
+    Film(*bez);
+    baloon->DodajWynik(bez, nullptr);
+    Click(b.WyszukiwanieImage);
+    EXPECT_EQ(desktop.urls.back(),
+              "https://www.subvane.example/index.php?dz=26&film=" + bez->video_file->HashSubvane());
 }
 
-// Runs the event loop until `done` or a deadline that fails the test.
-void WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "timed out";
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+TEST_F(BaloonFrmTest, TheReportButtonsReportTheResultShown) {
+    auto w = Wynik(true);
+    Film(*w);
+    baloon->DodajWynik(w, nullptr);
+    Click(C().ReportCoverImage);
+    Click(C().ReportSubsImage);
+    EXPECT_EQ(host.zglosSkojarzenie, std::vector<std::string>{w->video_file->FileName()});
+    EXPECT_EQ(host.zglosNapisy, std::vector<std::string>{w->video_file->FileName()});
+    EXPECT_EQ(C().ReportSubsImage->toolTipDuration(), TBaloonFrm::kDlugiHintMs);
 }
 
 TEST_F(BaloonFrmTest, FileNameClicksAreToldApartByTheTimer) {
     baloon->DodajWynik(Wynik(true), nullptr);
-    TBaloonFrm& b = *baloon;
-    const std::string video = b.WynikiPoszukiwan().back()->video_file->FileName();
-    EXPECT_EQ(b.PodwKlikTimer->interval(), 500);
+    const TBaloonControls& b = C();
+    const std::string video = baloon->WynikiPoszukiwan().back()->video_file->FileName();
+    EXPECT_EQ(b.PodwKlikTimer->interval(), TBaloonFrm::kPodwKlikMs);
 
-    emit b.NazwaPlikuLabel->Clicked();  // one click: the file selected in the file manager
+    Click(b.NazwaPlikuLabel);           // one click: the file selected in the file manager
     EXPECT_TRUE(desktop.shown.empty()); // only when the timer fires
-    WaitFor([&] { return !desktop.shown.empty(); });
+    ASSERT_TRUE(test::WaitFor([&] { return !desktop.shown.empty(); }));
     EXPECT_EQ(desktop.shown, std::vector<std::string>{video});
 
-    emit b.NazwaPlikuLabel->Clicked(); // two or three: the double-click action, playing it
-    emit b.NazwaPlikuLabel->DoubleClicked();
-    emit b.NazwaPlikuLabel->Clicked();
-    WaitFor([&] { return !desktop.paths.empty(); });
+    DoubleClick(b.NazwaPlikuLabel); // a double click: the double-click action, playing it
+    ASSERT_TRUE(test::WaitFor([&] { return !desktop.paths.empty(); }));
     EXPECT_EQ(desktop.paths, std::vector<std::string>{video});
+    DoubleClick(b.NazwaPlikuLabel); // three clicks are a double click too
+    Click(b.NazwaPlikuLabel);
+    ASSERT_TRUE(test::WaitFor([&] { return desktop.paths.size() == 2; }));
     EXPECT_EQ(desktop.shown.size(), 1u);
 }
 
 TEST_F(BaloonFrmTest, CloseCanPlayTheVideoAndEndTheProgram) {
     baloon->DodajWynik(Wynik(true), nullptr);
-    TBaloonFrm& b = *baloon;
-    emit b.XImage->Clicked();
-    EXPECT_FALSE(b.isVisible());
+    const TBaloonControls& b = C();
+    Click(b.XImage);
+    EXPECT_FALSE(baloon->isVisible());
     EXPECT_TRUE(desktop.paths.empty());
     EXPECT_EQ(host.zakoncz, 0);
 
-    b.PrzelaczWidocznosc();
+    baloon->PrzelaczWidocznosc();
     SetSetting(ustawienia::wlacz_film, true);
     SetSetting(ustawienia::wylacz_program, true);
-    emit b.XImage->Clicked();
-    EXPECT_EQ(desktop.paths, std::vector<std::string>{b.WynikiPoszukiwan().back()->video_file->FileName()});
+    Click(b.XImage);
+    EXPECT_EQ(desktop.paths,
+              std::vector<std::string>{baloon->WynikiPoszukiwan().back()->video_file->FileName()});
     EXPECT_EQ(host.zakoncz, 1);
 }
 
 TEST_F(BaloonFrmTest, FormatAndFrameRateArrows) {
     auto w = Wynik(true, "f.avi");
     baloon->DodajWynik(w, nullptr);
-    TBaloonFrm& b = *baloon;
+    const TBaloonControls& b = C();
     const std::string first = w->plik_napisow;
-    emit b.PrzewinDalejFormatImage->Clicked(); // MicroDVD → MPL2
+    Click(b.PrzewinDalejFormatImage); // MicroDVD → MPL2
     EXPECT_EQ(b.FormatNLabel->text(), QStringLiteral("MPL2"));
     EXPECT_EQ(w->plik_napisow, first); // same extension: written over its own file
     EXPECT_EQ(ReadAll(first).front(), '[');
     EXPECT_FALSE(b.PrzewinDalejFPSImage->isVisible());
-    emit b.PrzewinWsteczFormatImage->Clicked();
+    Click(b.PrzewinWsteczFormatImage);
     EXPECT_EQ(b.FormatNLabel->text(), QStringLiteral("MicroDVD"));
     EXPECT_TRUE(b.PrzewinDalejFPSImage->isVisible());
 
     const char sep = DecimalSeparator();
     b.FPSNLabel->setText(QString::fromStdString(std::string("23") + sep + "976"));
-    emit b.PrzewinDalejFPSImage->Clicked();
+    Click(b.PrzewinDalejFPSImage);
     EXPECT_EQ(b.FPSNLabel->text().toStdString(), std::string("24") + sep + "000");
-    emit b.PrzewinWsteczFPSImage->Clicked();
-    emit b.PrzewinWsteczFPSImage->Clicked();
+    DoubleClick(b.PrzewinWsteczFPSImage);
     EXPECT_EQ(b.FPSNLabel->text().toStdString(), std::string("23") + sep + "000");
 
     SetNextMessageAnswer(TMessageAnswer::Ok);
-    emit b.przewinDalejCzasImage->Clicked();
+    Click(b.przewinDalejCzasImage);
     EXPECT_EQ(LastMessageText(), "Opcja jeszcze niedostępna");
     SetNextMessageAnswer(TMessageAnswer::Ok);
-    emit b.FormatNLabel->Clicked();
+    Click(b.FormatNLabel);
     EXPECT_EQ(LastMessageText(), "Opcja niedostępna");
 }
 

@@ -7,8 +7,9 @@
 #include "service/Konto.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/QtWait.h"
+#include "ui/forms/ListaWynikow.h"
 #include "ui/forms/ReportBadAssocationFrm.h"
-#include "ui/forms/Row_result_frame.h"
 #include "ui/forms/wyszukiwarkaFrm.h"
 
 #include <QLabel>
@@ -16,8 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace subvane::forms {
 namespace {
@@ -51,31 +50,36 @@ protected:
         wynik.film->film_tytul = "Paski w ruchu";
     }
 
-    // While the search window waits modally: once it shows rows, `act` runs (or the window is closed
-    // after 10 s and the test fails).
-    template <typename Act> void GdySzuka(Act act) {
-        auto* timer = new QTimer(&wyszukiwarka);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, act, deadline] {
-            MainThread::CheckSynchronize(0);
-            if (wyszukiwarka.isVisible() && !wyszukiwarka.Wiersze().empty()) {
-                timer->deleteLater();
+    TListaWynikow& Lista() { return *TwyszukiwarkaTestView(wyszukiwarka).Controls().ScrollBox1; }
+    // While the search window waits modally: once it shows rows (with the first row's cover when
+    // `zOkladka`), `act` runs; the window is closed and the test fails when they do not come.
+    template <typename Act> void GdySzuka(Act act, bool zOkladka = false) {
+        QTimer::singleShot(0, &wyszukiwarka, [this, act, zOkladka] {
+            if (test::WaitFor([&] {
+                    return wyszukiwarka.isVisible() && Lista().Ile() > 0 &&
+                           (!zOkladka || Lista().MaOkladke(0));
+                })) {
                 act();
-            } else if (std::chrono::steady_clock::now() > deadline) {
-                timer->deleteLater();
+            } else {
                 ADD_FAILURE() << "the search showed no rows";
                 wyszukiwarka.done(QDialog::Rejected);
             }
         });
-        timer->start(20);
     }
-    // Picks the first row, confirming, and answers the box that follows with OK.
+    void KlikWPierwszy() {
+        const QPoint at =
+            Lista().viewport()->mapFrom(&Lista(), Lista().MiejsceWiersza(0).topLeft() + QPoint(300, 60));
+        QTest::mouseClick(Lista().viewport(), Qt::LeftButton, {}, at);
+    }
+    // Picks the first row once its cover is in, confirming, and answers the box that follows with OK.
     void WybierzPierwszy() {
-        GdySzuka([this] {
-            SetNextMessageAnswer(TMessageAnswer::Yes);
-            QTest::mouseClick(wyszukiwarka.Wiersze()[0], Qt::LeftButton, {}, QPoint(300, 60));
-            SetNextMessageAnswer(TMessageAnswer::Ok);
-        });
+        GdySzuka(
+            [this] {
+                SetNextMessageAnswer(TMessageAnswer::Yes);
+                KlikWPierwszy();
+                SetNextMessageAnswer(TMessageAnswer::Ok);
+            },
+            true);
     }
 
     test::TDevServerProcess server;
@@ -94,8 +98,9 @@ TEST_F(PrzypiszFilmTest, TheChosenMovieReachesTheServiceAndItsCoverTheBalloon) {
     EXPECT_EQ(LastMessageText(),
               "Twoja propozycja powiązania została przesłana, zostanie zweryfikowana przez "
               "moderatora.\r\n\r\nDo Twojego konta został dodany 1 punkt.");
-    EXPECT_EQ(wyszukiwarka.LabeledEdit1->text(), QStringLiteral("Cisza przed testem"));
-    EXPECT_EQ(pokazana.size(), QSize(54, 65));
+    EXPECT_EQ(TwyszukiwarkaTestView(wyszukiwarka).Controls().LabeledEdit1->text(),
+              QStringLiteral("Cisza przed testem"));
+    EXPECT_EQ(pokazana.size(), QSize(75, 100)); // the cover as the search had it, not the row's thumbnail
     TProfileFile associations(server.StateFolder() / "associations.ini");
     EXPECT_EQ(associations.ReadString(wynik.video_file->HashSubvane(), "movie", ""), "m1003");
     EXPECT_EQ(associations.ReadString(wynik.video_file->HashSubvane(), "nick", ""), kNick);
@@ -146,7 +151,7 @@ TEST_F(PrzypiszFilmTest, TheWrongAssociationReportProposesTheMovieChosenInTheSea
     const qint64 pytajnik = raport.Image2->pixmap().cacheKey();
     GdySzuka([this] {
         SetNextMessageAnswer(TMessageAnswer::Yes);
-        QTest::mouseClick(wyszukiwarka.Wiersze()[0], Qt::LeftButton, {}, QPoint(300, 60));
+        KlikWPierwszy();
     });
     raport.Image2Click();
     EXPECT_EQ(raport.Raport().MovieID, "m1003");
@@ -167,7 +172,7 @@ TEST_F(PrzypiszFilmTest, TheWrongAssociationReportProposesTheMovieChosenInTheSea
     raport.show();
     GdySzuka([this] {
         SetNextMessageAnswer(TMessageAnswer::Yes);
-        QTest::mouseClick(wyszukiwarka.Wiersze()[0], Qt::LeftButton, {}, QPoint(300, 60));
+        KlikWPierwszy();
     });
     SetSetting(ustawienia::adres_api, server.Url(""));
     raport.Image2Click();
