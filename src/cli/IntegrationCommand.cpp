@@ -4,8 +4,8 @@
 #include "app/CheckRegistry.h"
 #include "app/FileManagerMenu.h"
 #include "cli/Commands.h"
-#include "cli/Printable.h"
 #include "cli/Json.h"
+#include "cli/Printable.h"
 
 #include <algorithm>
 #include <iostream>
