@@ -285,7 +285,7 @@ void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, const s
                        api.banner);
         break;
     case NotifyAnotherProcess:
-        WMSendDataString(outcome, task.NotifyMode.Handle, FUchwytOkna);
+        FWysylka.Wyslij(outcome, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyMyProcess:
         WMSendDataStringUtf8(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle, FUchwytOkna);
