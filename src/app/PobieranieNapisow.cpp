@@ -1,6 +1,5 @@
 #include "app/PobieranieNapisow.h"
 
-#include "app/AppSettings.h"
 #include "app/FolderPicture.h"
 #include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
@@ -10,6 +9,7 @@
 #include "platform/Ascii.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
+#include "service/ShownMessages.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/svNapisy.h"

@@ -61,6 +61,10 @@ std::string HasloDoWyslania(std::string_view zapisane) {
     return out;
 }
 
+bool UstawionyLogin_i_Haslo() {
+    return !Setting(ustawienia::nick).empty() && !Setting(ustawienia::pass).empty();
+}
+
 void ZapamietajLogin(const std::string& nick, const std::string& zakodowaneHaslo) {
     SetSetting(ustawienia::nick, nick);
     SetSetting(ustawienia::pass, HasloDoZapisu(zakodowaneHaslo));

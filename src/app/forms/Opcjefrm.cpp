@@ -288,6 +288,12 @@ QWidget* TOpcjefrm::StronaUstawienia() {
     return page;
 }
 
+void TOpcjefrm::Pokaz() {
+    show();
+    raise();
+    activateWindow();
+}
+
 void TOpcjefrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     CenterOnScreen(*this);

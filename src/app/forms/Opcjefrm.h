@@ -28,6 +28,9 @@ class TOpcjefrm : public QDialog {
 public:
     explicit TOpcjefrm(TDesktop& desktop, QWidget* parent = nullptr);
 
+    // Shows the window in front ("Opcje" in the tray menu, -opcje).
+    void Pokaz();
+
     // Loads every control from its setting and refreshes the statistics (without asking to log in).
     void FormActivate();
     // `zaloguj`: with no stored login, ask for one first (else show the logged-out view).

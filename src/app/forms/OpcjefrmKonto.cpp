@@ -1,10 +1,10 @@
 // The options window's "Konto" page: the account's statistics, fetched in the background.
-#include "app/AppSettings.h"
 #include "app/ServicePages.h"
 #include "app/VideoAdvice.h"
 #include "app/forms/Opcjefrm.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/WindowLook.h"
+#include "service/Konto.h"
 #include "service/forms/ZalogujFrm.h"
 
 #include <QGridLayout>

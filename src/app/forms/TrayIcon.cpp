@@ -43,7 +43,7 @@ std::vector<QIcon> ArrowFrames(bool up) {
 
 } // namespace
 
-TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
+TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::cerr << "napisy: brak obszaru powiadomień na pulpicie; program działa bez ikony.\n";
         QDBusConnection::sessionBus().connect(
@@ -54,7 +54,6 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
     }
     icon_ = new QSystemTrayIcon(ProgramIcon(), this);
     icon_->setToolTip(QStringLiteral("Subvane"));
-    icon_->setContextMenu(menu);
     connect(icon_, &QSystemTrayIcon::messageClicked, this, &TTrayIcon::MessageClicked);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -70,6 +69,11 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
         frame_ = (frame_ + 1) % frames.size();
         icon_->setIcon(frames[frame_]);
     });
+}
+
+void TTrayIcon::SetContextMenu(QMenu& menu) {
+    if (icon_)
+        icon_->setContextMenu(&menu);
 }
 
 void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeoutMs,

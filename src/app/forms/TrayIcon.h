@@ -19,7 +19,10 @@ namespace subvane::forms {
 class TTrayIcon : public QObject {
     Q_OBJECT
 public:
-    TTrayIcon(QMenu* menu, QObject* parent);
+    explicit TTrayIcon(QObject* parent = nullptr);
+
+    // The menu a right click on the icon opens.
+    void SetContextMenu(QMenu& menu);
 
     bool Available() const { return icon_ != nullptr; }
     // A balloon (or notification). `onClick` is what a click on it does; each balloon replaces the

@@ -50,10 +50,10 @@ template <std::size_t N> QComboBox* ChoiceList(const std::array<const char*, N>&
     return box;
 }
 
-QPixmap Cover(const TWynikPoszukiwan& wynik) {
+QPixmap Cover(const TsvMovie* film) {
     QImage image;
-    if (wynik.film && !wynik.film->Okladka.Empty()) {
-        const std::string& jpeg = wynik.film->Okladka.Data();
+    if (film && !film->Okladka.Empty()) {
+        const std::string& jpeg = film->Okladka.Data();
         image.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()));
     }
     if (image.isNull()) {
@@ -143,11 +143,12 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool TReportBadSubsFrm::ShowFor(const TWynikPoszukiwan& wynik) {
-    if (!wynik.video_file || !LoginGate())
+bool TReportBadSubsFrm::ShowFor(TMediaInfo& video, const TNapisy* napisy, const std::string& lang,
+                                const TsvMovie* film) {
+    if (!LoginGate())
         return false;
     try {
-        Wypelnij(wynik);
+        Wypelnij(video, napisy, lang, film);
     } catch (const std::exception& e) { // the video's facts cannot be read (the file is gone)
         ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
         return false;
@@ -159,15 +160,16 @@ bool TReportBadSubsFrm::ShowFor(const TWynikPoszukiwan& wynik) {
     return true;
 }
 
-void TReportBadSubsFrm::Wypelnij(const TWynikPoszukiwan& wynik) {
-    raport_ = RaportDlaWyniku(*wynik.video_file, wynik.napisy.get(), wynik.Lang);
+void TReportBadSubsFrm::Wypelnij(TMediaInfo& video, const TNapisy* napisy, const std::string& lang,
+                                 const TsvMovie* film) {
+    raport_ = RaportDlaWyniku(video, napisy, lang);
     Memo1->clear();
     for (std::size_t i = 0; i < Pytania.size(); ++i) {
         Wybory[i]->setCurrentIndex(-1);
         Pomaluj(Pytania[i], Qt::black);
     }
-    Okladka->setPixmap(Cover(wynik));
-    const std::string tytul = wynik.film ? wynik.film->film_tytul : std::string();
+    Okladka->setPixmap(Cover(film));
+    const std::string tytul = film ? film->film_tytul : std::string();
     Tytul->setText(QStringLiteral("Raport: ") + QString::fromStdString(tytul));
     PlikVideo->setText(QStringLiteral("Plik video: ") + QString::fromStdString(raport_.VideoFile));
     Formaty->setText(QStringLiteral("Format napisów (baza): ") + QString::fromStdString(raport_.SubFormatDB) +

@@ -1,5 +1,6 @@
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/forms/MessageBox.h"
 #include "service/forms/ChangeAutorFrm.h"
 #include "settings/Settings.h"
@@ -224,7 +225,18 @@ TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost&
     changeAutor_ = new TChangeAutorFrm(this);
 }
 
-TSubtitlesFileSearcherFrm::~TSubtitlesFileSearcherFrm() = default;
+TSubtitlesFileSearcherFrm::~TSubtitlesFileSearcherFrm() {
+    PorzucSzukanie();
+}
+
+// A scan nobody waits for any more (a closed window's) ends by itself, its service checks too: the
+// main thread does not wait for it.
+void TSubtitlesFileSearcherFrm::PorzucSzukanie() {
+    if (!watek_)
+        return;
+    watek_->Abandon();
+    DestroyInBackground(std::move(watek_));
+}
 
 const std::vector<std::shared_ptr<TSubSearchResult>>& TSubtitlesFileSearcherFrm::WynikiWyszukiwania() const {
     return model_->Wyniki();
@@ -248,7 +260,7 @@ void TSubtitlesFileSearcherFrm::FormShow() {
     label2_->clear();
     label2_->show();
     group_->setTitle(QStringLiteral("Znalezione napisy:"));
-    watek_.reset(); // an earlier scan of a closed window
+    PorzucSzukanie(); // an earlier scan of a closed window
     model_->Clear();
     UstawPrzyciski(true, false, false);
     progress_->setEnabled(true);

@@ -70,6 +70,7 @@ protected:
 private:
     void FormShow();
     void WatekWyszukiwanieTerminate();
+    void PorzucSzukanie();
     int WybranyWiersz() const;
     void UstawPrzyciski(bool stop, bool send, bool close);
 

@@ -1,13 +1,12 @@
 #include "service/forms/ZalogujFrm.h"
 
-#include "app/AppSettings.h"
-#include "app/ServicePages.h"
 #include "platform/forms/BusyWindow.h"
 #include "platform/forms/FileManager.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowLook.h"
 #include "service/Konto.h"
+#include "service/ServicePage.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
