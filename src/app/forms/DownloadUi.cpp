@@ -60,9 +60,9 @@ void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
 }
 
 void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
-    const bool idle = flow_.PoolIdle();
-    baloon_.DodajWynik(wynik, std::move(banner), idle);
-    if (!idle)
+    const bool done = PartiaZakonczona();
+    baloon_.DodajWynik(wynik, std::move(banner), done);
+    if (!done)
         noweWyniki_ = true;
     if (tray_.Available())
         return;
@@ -77,11 +77,15 @@ void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::share
 }
 
 void TDownloadUi::BaloonFrmSend2Top() {
-    if (noweWyniki_ && flow_.PoolIdle()) { // the batch is done: its results show once
+    if (noweWyniki_ && PartiaZakonczona()) { // its results show once
         noweWyniki_ = false;
         baloon_.show();
     }
     baloon_.Send2Top();
+}
+
+bool TDownloadUi::PartiaZakonczona() const {
+    return flow_.PoolIdle() && flow_.uruchomionych_watkow() == 0;
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {

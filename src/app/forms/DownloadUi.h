@@ -51,6 +51,9 @@ public:
     void NaWierzchTimerTimer();
 
 private:
+    // No download of the batch runs any more (the pool-idle flag is set too).
+    bool PartiaZakonczona() const;
+
     TTrayIcon& tray_;
     TDesktop& desktop_;
     TAktualizacjaFrm& aktualizacja_;

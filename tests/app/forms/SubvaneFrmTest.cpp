@@ -267,6 +267,25 @@ TEST_F(SubvaneFrmDownloadTest, ANewerVersionShowsTheUpdateWindowAfterADownloadUn
     EXPECT_FALSE(aktualizacja.isVisible());
 }
 
+TEST_F(SubvaneFrmDownloadTest, TheBalloonShowsOnceTheBatchIsDoneNotAtEveryResult) {
+    // Every answer comes after a second, and the first request is dropped and asked again: the video
+    // asked for first has its result last.
+    test::TDevServerProcess server({"--fail-first", "1", "--delay-ms", "1000"});
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    std::filesystem::copy_file(SUBVANE_FIXTURES "/sample.mkv", videos / "drugi.mkv");
+    TSubvaneFrm frm;
+    TPobieranieNapisow& flow = frm.TestView().pobieranie;
+    auto& baloon = Window<TBaloonFrm>();
+    flow.PobierzNapisy((videos / "film.avi").string(), 0, tSubNotifyMode{}, DlFromFile);
+    ASSERT_TRUE(test::WaitFor([&] { return !server.LogLines().empty(); }));
+    flow.PobierzNapisy((videos / "drugi.mkv").string(), 0, tSubNotifyMode{}, DlFromFile);
+    ASSERT_TRUE(test::WaitFor([&] { return baloon.WynikiPoszukiwan().size() == 1; }));
+    EXPECT_FALSE(baloon.isVisible()); // the batch goes on
+    ASSERT_TRUE(test::WaitFor([&] { return flow.uruchomionych_watkow() == 0 && flow.PoolIdle(); }));
+    EXPECT_EQ(baloon.WynikiPoszukiwan().size(), 2u);
+    EXPECT_TRUE(baloon.isVisible());
+}
+
 TEST_F(SubvaneFrmDownloadTest, TheServicesMessageShowsOnceAfterEnoughStartsAndDays) {
     // The sample catalogue's message wants more than 5 starts and a first start more than 3 days ago.
     test::TDevServerProcess server;
