@@ -99,8 +99,9 @@ bool SprawdzBibliotekeMediaInfo(TDesktop& desktop) {
         return true;
     if (ShowMessage(
             TMessageKind::Error,
-            "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się powtarza konieczna "
-            "jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą wersję Subvane?",
+            "Błąd podczas ładowania biblioteki libmediainfo.so.0 (pakiet libmediainfo0v5)\r\n\r\nJeśli "
+            "problem się powtarza konieczna jest ponowna instalacja programu.\r\n\r\nCzy chcesz pobrać "
+            "najnowszą wersję Subvane?",
             TMessageButtons::YesNo) == TMessageAnswer::Yes)
         desktop.OpenUrl(StronaPobieraniaProgramu({}));
     return false;
