@@ -88,8 +88,9 @@ TSprawdzenieLoginu SprawdzLogin(const std::string& nick, const std::string& zako
     } catch (const std::exception&) {
         return TSprawdzenieLoginu::BrakOdpowiedzi; // an answer the program cannot read
     }
-    return api.UserInfo && api.UserInfo->wczytano_dane ? TSprawdzenieLoginu::Przyjety
-                                                       : TSprawdzenieLoginu::Odrzucony;
+    if (!api.UserInfo)
+        return TSprawdzenieLoginu::BrakOdpowiedzi; // an answer that says nothing about the account
+    return api.UserInfo->wczytano_dane ? TSprawdzenieLoginu::Przyjety : TSprawdzenieLoginu::Odrzucony;
 }
 
 } // namespace subvane

@@ -81,6 +81,16 @@ TEST_F(ApiTest, ALoginNeedsBothNickAndPasswordAndLoggingOutLeavesEmptyKeys) {
     EXPECT_EQ(SettingsInifile().ReadSection("user"), (std::vector<std::string>{"nick", "pass"}));
 }
 
+TEST_F(ApiTest, AnAnswerWithoutTheAccountSaysNothingAboutTheLogin) {
+    test::ApiTestServer server(test::Answer("<result><response_time>0</response_time></result>"));
+    UseServer(server);
+    EXPECT_EQ(SprawdzLogin("jan", ZakodujHaslo("x")), TSprawdzenieLoginu::BrakOdpowiedzi);
+    TApiSubvane api;
+    api.SetmodeGetUserInfo(true);
+    ASSERT_TRUE(api.Execute());
+    EXPECT_FALSE(api.UserInfo);
+}
+
 TEST_F(ApiTest, TheServiceDecidesAboutALogin) {
     test::TDevServerProcess server;
     const std::string longPassword = "Długie hasło z polskimi literami, dłuższe niż pięćdziesiąt pięć bajtów";

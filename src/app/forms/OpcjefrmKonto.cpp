@@ -143,7 +143,7 @@ void TOpcjefrm::OdswiezStatystyki(bool zaloguj) {
 }
 
 void TOpcjefrm::OdswiezStatystykiTerminate(const TRequestOutcome& outcome, const TApiSubvane& api) {
-    switch (WidokKonta(outcome.answered, api.UserInfo.get())) {
+    switch (WidokKonta(outcome.answered, api.UserInfo.get(), api.user_nick, api.user_password)) {
     case TWidokKonta::Zalogowany:
         ZalogujLabel->hide();
         WylogujLabel->show();
@@ -156,6 +156,8 @@ void TOpcjefrm::OdswiezStatystykiTerminate(const TRequestOutcome& outcome, const
         break;
     case TWidokKonta::BezOdpowiedzi:
         KontoBezOdpowiedzi();
+        break;
+    case TWidokKonta::Nieaktualny:
         break;
     }
 }
