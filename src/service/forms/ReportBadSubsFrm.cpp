@@ -1,6 +1,7 @@
 #include "service/forms/ReportBadSubsFrm.h"
 
 #include "platform/ImageResources.h"
+#include "platform/forms/BusyWindow.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowLook.h"
@@ -103,6 +104,7 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     Button2 = new QPushButton(QStringLiteral("Wyślij raport"), this);
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
+    SetCancelButton(*Button1);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &TReportBadSubsFrm::Button2Click);
 

@@ -79,6 +79,7 @@ TZalogujFrm::TZalogujFrm(TDesktop& desktop, QWidget* parent)
     Button2 = new QPushButton(QStringLiteral("Zaloguj"), this);
     Button2->setDefault(true);
     Button1->setAutoDefault(false);
+    SetCancelButton(*Button1);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &TZalogujFrm::Button2Click);
     connect(Label4, &TLinkLabel::clicked, this, &TZalogujFrm::Label4Click);
