@@ -12,9 +12,13 @@
 #include <QTimer>
 
 #include <iostream>
+#include <utility>
 
 namespace subvane::forms {
 namespace {
+
+constexpr int kPlaceWaitMs = 3000; // how long a balloon waits for the icon's place after the start
+constexpr int kPlaceCheckMs = 100;
 
 // The animations: the program's icon with an arrow moving down (downloads, green) or up (uploads, blue).
 std::vector<QIcon> ArrowFrames(bool up) {
@@ -60,6 +64,10 @@ TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
             emit Clicked();
     });
     icon_->show();
+    unplaced_ = icon_->geometry(); // an X11 tray embeds the icon a moment later, moving it
+    shown_.start();
+    placeWatch_.setInterval(kPlaceCheckMs);
+    connect(&placeWatch_, &QTimer::timeout, this, &TTrayIcon::ShowHeldMessage);
     downloadFrames_ = ArrowFrames(false);
     uploadFrames_ = ArrowFrames(true);
     timer_ = new QTimer(this);
@@ -81,13 +89,40 @@ void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeo
     onMessageClick_ = std::move(onClick);
     notificationId_ = 0;
     ++messageSerial_;
-    if (icon_) {
-        icon_->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+    const TMessage message{title, text, timeoutMs};
+    if (!icon_) {
+        Notify(message);
         return;
     }
-    // Without a tray the message still reaches the user: as a desktop notification when a
-    // notification service runs, and on stderr.
-    std::cerr << "napisy: " << title.toStdString() << ": " << text.toStdString() << '\n';
+    if (!Placed() && shown_.elapsed() < kPlaceWaitMs) {
+        held_ = message;
+        placeWatch_.start();
+        return;
+    }
+    icon_->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+}
+
+bool TTrayIcon::Placed() const {
+    const QRect now = icon_->geometry();
+    return !now.isEmpty() && now != unplaced_;
+}
+
+void TTrayIcon::ShowHeldMessage() {
+    const bool placed = Placed();
+    if (!held_ || (!placed && shown_.elapsed() < kPlaceWaitMs))
+        return;
+    placeWatch_.stop();
+    const TMessage message = *std::exchange(held_, std::nullopt);
+    if (placed)
+        icon_->showMessage(message.title, message.text, QSystemTrayIcon::Information, message.timeoutMs);
+    else
+        Notify(message);
+}
+
+void TTrayIcon::Notify(const TMessage& message) {
+    // The message still reaches the user: as a desktop notification when a notification service
+    // runs, and on stderr.
+    std::cerr << "napisy: " << message.title.toStdString() << ": " << message.text.toStdString() << '\n';
     QDBusMessage notify = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
@@ -95,8 +130,8 @@ void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeo
     // click on its body.
     const QStringList actions =
         onMessageClick_ ? QStringList{QStringLiteral("default"), QStringLiteral("Otwórz")} : QStringList();
-    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << title << text << actions
-           << QVariantMap() << timeoutMs;
+    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << message.title << message.text
+           << actions << QVariantMap() << message.timeoutMs;
     if (!onMessageClick_) {
         QDBusConnection::sessionBus().asyncCall(notify);
         return;
