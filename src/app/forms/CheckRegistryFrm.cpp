@@ -3,6 +3,7 @@
 #include "app/ServicePages.h"
 #include "app/forms/StateIcons.h"
 #include "platform/Desktop.h"
+#include "platform/forms/WindowLook.h"
 #include "settings/Settings.h"
 
 #include <QAbstractTableModel>
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QTreeView>
 
 namespace subvane::forms {
@@ -147,8 +147,7 @@ bool TCheckRegistryFrm::IsMenuOK() {
 
 void TCheckRegistryFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QScreen* where = screen())
-        move(where->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
     raise();
     activateWindow();
     PokazWynik();

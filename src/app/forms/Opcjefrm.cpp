@@ -275,7 +275,6 @@ QWidget* TOpcjefrm::StronaUstawienia() {
     CheckBox1 = BoolBox(QStringLiteral("Wykrywaj zniknięcie menu \"znajdź i dopasuj napisy\""),
                         zmiany_w_rejestrach, page);
     Label32 = new TLinkLabel(QStringLiteral("(kliknij aby sprawdzić status)"), page);
-    Label32->SetColor(QColor(0x1f, 0x5f, 0xa8));
     connect(Label32, &TLinkLabel::clicked, this, &TOpcjefrm::IntegrationCheckRequested);
     for (QCheckBox* box : {CheckBox4, CheckBox2, CheckBox7, CheckBox9})
         column->addWidget(box);

@@ -25,7 +25,7 @@ QIcon RefreshIcon() {
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor blue(0x1f, 0x5f, 0xa8);
+    const QColor blue = LinkColor();
     p.setPen(QPen(blue, 2.4, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     const QRectF ring(4, 4, 16, 16);
@@ -102,8 +102,6 @@ QWidget* TOpcjefrm::StronaKonto() {
 
     Label10 = new TLinkLabel(QStringLiteral("Zobacz video informację odnośnie rankingu Subvane"), page);
     Label11 = new TLinkLabel(QStringLiteral("Zobacz TOP 600"), page);
-    for (TLinkLabel* link : {ZalogujLabel, WylogujLabel, Label10, Label11})
-        link->SetColor(QColor(0x1f, 0x5f, 0xa8));
     connect(Label10, &TLinkLabel::clicked, this, [this] { ShowVideoAdvice(desktop_, AdviceRank); });
     connect(Label11, &TLinkLabel::clicked, this, [this] { desktop_.OpenUrl(StronaRankingu()); });
     auto* links = new QHBoxLayout;

@@ -34,8 +34,6 @@ QWidget* TOpcjefrm::StronaSkorki() {
     SkinPreviewImage->setToolTip(QStringLiteral("Kliknij, aby zobaczyć drugi podgląd"));
     SkinPreviewImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label8 = new TLinkLabel(QStringLiteral("Pobierz nowe skórki"), page);
-    for (TLinkLabel* link : {SkinEmailLabel, SkinLinkLabel, Label8})
-        link->SetColor(QColor(0x1f, 0x5f, 0xa8));
     connect(SkinEmailLabel, &TLinkLabel::clicked, this,
             [this] { desktop_.OpenMail(SkinEmailLabel->text().toStdString(), {}); });
     connect(SkinLinkLabel, &TLinkLabel::clicked, this, [this] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 class QWidget;
 
 namespace subvane::forms {
@@ -13,5 +15,7 @@ void CenterOnScreen(QWidget& window);
 void Bold(QWidget& widget, double scale = 1.0);
 // A white background for the whole window.
 void WhiteBackground(QWidget& window);
+// The colour of the program's links (TLinkLabel).
+QColor LinkColor();
 
 } // namespace subvane::forms

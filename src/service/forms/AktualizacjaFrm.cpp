@@ -48,8 +48,8 @@ TAktualizacjaFrm::TAktualizacjaFrm(TDesktop& desktop, QWidget* parent)
     Bold(*WersjaNajnowsza);
     auto* Label8 =
         new TLinkLabel(QStringLiteral("Zmiany:"), this); // lights the link words up, clicks nothing
+    Bold(*Label8);
     QFont heading = Label8->font();
-    heading.setBold(true);
     heading.setUnderline(false);
     Label8->setFont(heading);
     Label8->setCursor(Qt::ArrowCursor);
