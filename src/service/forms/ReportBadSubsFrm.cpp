@@ -71,17 +71,17 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     setWindowTitle(QStringLiteral("Raportowanie złych napisów"));
     setModal(true);
 
-    Okladka = new QLabel(this);
-    Okladka->setFixedSize(kOkladkaSzerokosc, kOkladkaWysokosc);
-    Okladka->setFrameShape(QFrame::Box);
-    Okladka->setLineWidth(0);
-    Tytul = PlainLabel(this);
-    Bold(*Tytul, 1.15);
-    PlikVideo = PlainLabel(this);
-    Formaty = PlainLabel(this);
-    Czasy = PlainLabel(this);
-    Jezyk = PlainLabel(this);
-    for (QLabel* fact : {PlikVideo, Formaty, Czasy, Jezyk})
+    okladka_ = new QLabel(this);
+    okladka_->setFixedSize(kOkladkaSzerokosc, kOkladkaWysokosc);
+    okladka_->setFrameShape(QFrame::Box);
+    okladka_->setLineWidth(0);
+    tytul_ = PlainLabel(this);
+    Bold(*tytul_, 1.15);
+    plikVideo_ = PlainLabel(this);
+    formaty_ = PlainLabel(this);
+    czasy_ = PlainLabel(this);
+    jezyk_ = PlainLabel(this);
+    for (QLabel* fact : {plikVideo_, formaty_, czasy_, jezyk_})
         fact->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* Label2 = new TLinkLabel(QStringLiteral("Porada (video) - błędne napisy"), this);
     connect(Label2, &TLinkLabel::clicked, this, &TReportBadSubsFrm::AdviceOpened);
@@ -110,15 +110,15 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
 
     auto* facts = new QVBoxLayout;
     facts->setSpacing(4);
-    facts->addWidget(Tytul);
+    facts->addWidget(tytul_);
     facts->addSpacing(4);
-    for (QLabel* fact : {PlikVideo, Formaty, Czasy, Jezyk})
+    for (QLabel* fact : {plikVideo_, formaty_, czasy_, jezyk_})
         facts->addWidget(fact);
     facts->addStretch();
     facts->addWidget(Label2);
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
-    top->addWidget(Okladka, 0, Qt::AlignTop);
+    top->addWidget(okladka_, 0, Qt::AlignTop);
     top->addLayout(facts, 1);
 
     auto* form = new QVBoxLayout;
@@ -170,17 +170,17 @@ void TReportBadSubsFrm::Wypelnij(TMediaInfo& video, const TNapisy* napisy, const
         Wybory[i]->setCurrentIndex(-1);
         Pomaluj(Pytania[i], Qt::black);
     }
-    Okladka->setPixmap(Cover(film));
+    okladka_->setPixmap(Cover(film));
     const std::string tytul = film ? film->film_tytul : std::string();
-    Tytul->setText(QStringLiteral("Raport: ") + QString::fromStdString(tytul));
-    PlikVideo->setText(QStringLiteral("Plik video: ") + QString::fromStdString(raport_.VideoFile));
-    Formaty->setText(QStringLiteral("Format napisów (baza): ") + QString::fromStdString(raport_.SubFormatDB) +
-                     QStringLiteral("   Format napisów (pobrany): ") +
-                     QString::fromStdString(raport_.SubFormatUser));
-    Czasy->setText(QStringLiteral("Czas filmu: ") + QString::fromStdString(raport_.MovieDuration) +
-                   QStringLiteral("   Czas napisów: ") + QString::fromStdString(raport_.SubDuration));
-    Jezyk->setText(raport_.Lang == "PL" ? QStringLiteral("Oczekiwany język napisów: polski")
-                                        : QStringLiteral("Oczekiwany język napisów: angielski"));
+    tytul_->setText(QStringLiteral("Raport: ") + QString::fromStdString(tytul));
+    plikVideo_->setText(QStringLiteral("Plik video: ") + QString::fromStdString(raport_.VideoFile));
+    formaty_->setText(
+        QStringLiteral("Format napisów (baza): ") + QString::fromStdString(raport_.SubFormatDB) +
+        QStringLiteral("   Format napisów (pobrany): ") + QString::fromStdString(raport_.SubFormatUser));
+    czasy_->setText(QStringLiteral("Czas filmu: ") + QString::fromStdString(raport_.MovieDuration) +
+                    QStringLiteral("   Czas napisów: ") + QString::fromStdString(raport_.SubDuration));
+    jezyk_->setText(raport_.Lang == "PL" ? QStringLiteral("Oczekiwany język napisów: polski")
+                                         : QStringLiteral("Oczekiwany język napisów: angielski"));
 }
 
 void TReportBadSubsFrm::Button2Click() {

@@ -51,12 +51,12 @@ private:
     void Wypelnij(TMediaInfo& video, const TNapisy* napisy, const std::string& lang, const TsvMovie* film);
 
     tReportBadSubs raport_;
-    QLabel* Okladka;
-    QLabel* Tytul;
-    QLabel* PlikVideo;
-    QLabel* Formaty;
-    QLabel* Czasy;
-    QLabel* Jezyk;
+    QLabel* okladka_;
+    QLabel* tytul_;
+    QLabel* plikVideo_;
+    QLabel* formaty_;
+    QLabel* czasy_;
+    QLabel* jezyk_;
     QPushButton* Button1; // "Anuluj"
     QPushButton* Button2; // "Wyślij raport"
 };
