@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -91,6 +92,7 @@ protected:
 private:
     QWidget* StronaKonto();
     QWidget* StronaNapisy();
+    QHBoxLayout* KatalogCD(QWidget* page);
     QWidget* StronaOkladki();
     QWidget* StronaUstawienia();
     QWidget* StronaSkorki();

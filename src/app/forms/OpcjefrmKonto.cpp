@@ -41,7 +41,7 @@ QIcon RefreshIcon() {
 } // namespace
 
 QWidget* TOpcjefrm::StronaKonto() {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     auto* heading = new QLabel(QStringLiteral("Twoje konto w Subvane"), page);
     Bold(*heading, 1.15);
     Label3 = new QLabel(page);

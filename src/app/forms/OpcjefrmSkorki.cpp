@@ -20,7 +20,7 @@ constexpr int kPreviewWidth = 320; // wider previews are scaled down to fit the 
 } // namespace
 
 QWidget* TOpcjefrm::StronaSkorki() {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     ListBox1 = new QListWidget(page);
     ListBox1->setFixedWidth(150);
     connect(ListBox1, &QListWidget::itemClicked, this, &TOpcjefrm::ListBox1Click);

@@ -9,7 +9,6 @@
 #include "service/ServicePage.h"
 #include "settings/Settings.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,30 +18,18 @@
 #include <QVBoxLayout>
 
 namespace subvane::forms {
-namespace {
-
-TZalogujFrm& LoginWindow() {
-    static TFileManagerDesktop desktop;
-    static QPointer<TZalogujFrm> window;
-    if (!window) {
-        window = new TZalogujFrm(desktop);
-        // A window without a parent would outlive the application object.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete window.data(); });
-    }
-    return *window;
-}
-
-} // namespace
-
 bool LoginGate() {
     if (UstawionyLogin_i_Haslo())
         return true;
-    TZalogujFrm& window = LoginWindow();
-    if (window.isVisible()) {
-        window.raise();
-        window.activateWindow();
+    static QPointer<TZalogujFrm> showing;
+    if (showing) {
+        showing->raise();
+        showing->activateWindow();
         return false;
     }
+    TFileManagerDesktop desktop;
+    TZalogujFrm window(desktop);
+    showing = &window;
     return window.exec() == QDialog::Accepted;
 }
 
