@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace subvane::forms {
 namespace {
 
@@ -175,6 +177,17 @@ void TCheckRegistryFrm::PokazWynik() {
     Label1->setMinimumHeight(Label1->heightForWidth(Label1->minimumWidth()));
     for (int column = 0; column < 2; ++column)
         ListView1->resizeColumnToContents(column);
+    // Every column whole, whatever the font: the window grows when they need more than it has.
+    const QHeaderView* header = ListView1->header();
+    int last = header->sectionSizeHint(2);
+    for (const TListRow& row : Lista_)
+        last = std::max(last,
+                        ListView1->fontMetrics().horizontalAdvance(QString::fromStdString(row.association)) +
+                            2 * ListView1->fontMetrics().averageCharWidth());
+    const int columns = header->sectionSize(0) + header->sectionSize(1) + last;
+    const int needed = width() - ListView1->viewport()->width() + columns;
+    if (width() < needed)
+        resize(needed, height());
 }
 
 void TCheckRegistryFrm::CheckBox1Click() {

@@ -119,8 +119,11 @@ void TAktualizacjaFrm::Pokaz(std::shared_ptr<TsvUpdateInfo> updateInfo) {
 
 void TAktualizacjaFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    CenterOnScreen(*this); // in front of the user, wherever the tray is
     Wypelnij();
+    // The design's size, or more when the font needs it.
+    layout()->activate();
+    setFixedSize(QSize(kSzerokosc, kWysokosc).expandedTo(minimumSizeHint()));
+    CenterOnScreen(*this); // in front of the user, wherever the tray is
 }
 
 void TAktualizacjaFrm::Wypelnij() {

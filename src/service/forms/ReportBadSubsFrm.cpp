@@ -76,6 +76,7 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     okladka_->setFrameShape(QFrame::Box);
     okladka_->setLineWidth(0);
     tytul_ = PlainLabel(this);
+    tytul_->setWordWrap(true); // a long title does not widen the window
     Bold(*tytul_, 1.15);
     plikVideo_ = PlainLabel(this);
     formaty_ = PlainLabel(this);

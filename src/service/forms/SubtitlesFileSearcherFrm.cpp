@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -152,7 +153,9 @@ TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost&
     : QWidget(parent, Qt::Window), host_(host),
       wysylanie_(std::make_unique<TWysylanieNapisow>(static_cast<TWysylanieNapisow::TUi&>(*this))) {
     setWindowTitle(QStringLiteral("Wyszukiwanie napisów znajdujących się na dysku twardym"));
-    resize(1080, 520);
+    // The design's sizes, grown to the font's measure, so a larger font does not cut the columns.
+    const QFontMetrics metrics = fontMetrics();
+    resize(QSize(1080, 520).expandedTo(QSize(metrics.averageCharWidth() * 160, metrics.height() * 30)));
 
     label1_ = new QLabel;
     label2_ = new QLabel;
@@ -172,9 +175,15 @@ TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost&
     list_->setIconSize(QSize(16, 16));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setTextElideMode(Qt::ElideMiddle);
+    // Each column as wide as its widest usual text (a file name and an author are cut in the middle).
     const int widths[] = {190, 100, 70, 95, 80, 70};
-    for (int i = 0; i < 6; ++i)
-        list_->setColumnWidth(i, widths[i]);
+    const char* const widest[] = {
+        "nazwa-pliku-z-napisami.txt", "autor napisów", "MicroDVD", "Czas Napisów", "Czas Filmu", "angielski"};
+    for (int i = 0; i < 6; ++i) {
+        const int text =
+            metrics.horizontalAdvance(QString::fromUtf8(widest[i])) + 3 * metrics.averageCharWidth();
+        list_->setColumnWidth(i, std::max(widths[i], text + (i == 0 ? 24 : 0))); // with the tick box
+    }
     list_->header()->setStretchLastSection(true); // "Status" takes what the other columns leave
     connect(list_, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { ListView1Click(index.row(), index.column()); });
