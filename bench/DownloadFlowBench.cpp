@@ -1,5 +1,6 @@
 // 50 distinct videos through the download pool against a devserver that answers each request after
 // 50 ms: the wall time beside the ideal (3 downloads at once: 17 rounds of 50 ms) plus the hashing.
+#include "QuietDownloadUi.h"
 #include "app/PobieranieNapisow.h"
 #include "platform/MainThread.h"
 #include "settings/Settings.h"
@@ -17,22 +18,7 @@ namespace {
 constexpr int kVideos = 50;
 constexpr int kDelayMs = 50;
 
-struct TQuietUi : TPobieranieUi {
-    void Ostrzezenie(const std::string&) override {}
-    bool Pytanie(const std::string&) override { return false; }
-    std::string MiejsceZapisu(const std::string&) override { return {}; }
-    void WyszukajFilmyWKatalogu(const std::string&, int) override {}
-    void DodajWynik(std::shared_ptr<TWynikPoszukiwan>, std::shared_ptr<TsvBanner>) override {}
-    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo>) override {}
-    void PokazWiadomosc(const std::string&) override {}
-    void OtworzStrone(const std::string&) override {}
-    void AnimacjaPobierania(bool) override {}
-    void PodpowiedzIkony(const std::string&) override {}
-    void BaloonFrmSend2Top() override {}
-    void WlaczNaWierzchTimer() override {}
-    void Zakonczono(const TPobierzNapisyTask&, const std::string&) override {}
-    void Blad(const std::string&) override {}
-};
+using bench::TQuietUi;
 
 void BM_FiftyDownloads(benchmark::State& state) {
     test::TempDir settings, videos;

@@ -3,6 +3,7 @@
 // the 250 ms it must stay under.
 //
 //   bench_main_thread_gaps [FILES]   (FILES: the size of the folder tree, 300,000 by default)
+#include "QuietDownloadUi.h"
 #include "app/PobieranieNapisow.h"
 #include "platform/BackgroundWork.h"
 #include "platform/forms/Application.h"
@@ -70,25 +71,6 @@ void Report(const char* scenario, qint64 gapMs) {
                 gapMs < kTargetMs ? "ok" : "TOO LONG");
 }
 
-// What the download flow asks of the program: nothing here, the outcome goes to another window.
-struct TSilentUi : TPobieranieUi {
-    void Ostrzezenie(const std::string&) override {}
-    bool Pytanie(const std::string&) override { return false; }
-    std::string MiejsceZapisu(const std::string&) override { return {}; }
-    void WyszukajFilmyWKatalogu(const std::string&, int) override {}
-    void DodajWynik(std::shared_ptr<TWynikPoszukiwan>, std::shared_ptr<TsvBanner>) override {}
-    void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo>) override {}
-    void PokazWiadomosc(const std::string&) override {}
-    void OtworzStrone(const std::string&) override {}
-    void AnimacjaPobierania(bool) override {}
-    void PodpowiedzIkony(const std::string&) override {}
-    void BaloonFrmSend2Top() override {}
-    void WlaczNaWierzchTimer() override {}
-    void Zakonczono(const TPobierzNapisyTask&, const std::string&) override { ++finished; }
-    void Blad(const std::string&) override {}
-    int finished = 0;
-};
-
 // A finished download's outcome for a -handle= receiver that takes the message and never answers.
 void OutcomeForASilentReceiver(const fs::path& videos) {
     test::TDevServerProcess server;
@@ -100,7 +82,7 @@ void OutcomeForASilentReceiver(const fs::path& videos) {
         return 1;
     });
     fs::copy_file(SUBVANE_FIXTURES "/sample.avi", videos / "film.avi", fs::copy_options::overwrite_existing);
-    TSilentUi ui;
+    bench::TQuietUi ui;
     qint64 gap = 0;
     {
         TPobieranieNapisow flow(ui);
