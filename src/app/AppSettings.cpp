@@ -1,15 +1,10 @@
 #include "app/AppSettings.h"
 
-#include "platform/Ascii.h"
+#include "app/ServerMessage.h"
 #include "settings/Settings.h"
-#include "subtitles/md5.h"
 
 namespace subvane {
 namespace {
-
-std::string MsgKey(const std::string& address) {
-    return MD5DigestToHex(MD5OfBytes(AsciiLower(address)));
-}
 
 std::string PoradaKey(int k) {
     return "Porada" + std::to_string(k);
@@ -17,11 +12,12 @@ std::string PoradaKey(int k) {
 
 } // namespace
 
-bool MsgShown(const std::string& address, bool def) {
-    return SettingsInifile().ReadBool(ustawienia::msg, MsgKey(address), def);
-}
-void SetMsgShown(const std::string& address, bool shown) {
-    SettingsInifile().WriteBool(ustawienia::msg, MsgKey(address), shown);
+int PoliczUruchomienie() {
+    const int runs = Setting(ustawienia::uruchomien);
+    SetSetting(ustawienia::uruchomien, runs + 1);
+    if (Setting(ustawienia::PierwszeUruchomienie) == 0)
+        SetSetting(ustawienia::PierwszeUruchomienie, DayNumberToday());
+    return runs;
 }
 
 int PoradaWyswietlen(int k) {
@@ -35,10 +31,6 @@ bool PoradaOtwarta(int k) {
 }
 void SetPoradaOtwarta(int k, bool opened) {
     SettingsInifile().WriteBool(ustawienia::Porady, PoradaKey(k), opened);
-}
-
-bool UstawionyLogin_i_Haslo() {
-    return !Setting(ustawienia::nick).empty() && !Setting(ustawienia::pass).empty();
 }
 
 std::vector<TObserwowanyKatalog> ObserwowaneKatalogi() {

@@ -5,10 +5,9 @@
 
 namespace subvane {
 
-// [msg]: one key per server message, the lower-case hex MD5 of its lower-cased address. Its default
-// differs by reader (false where a download decides whether to show it, true in the message window).
-bool MsgShown(const std::string& address, bool def);
-void SetMsgShown(const std::string& address, bool shown);
+// Counts this start ([liczniki]): returns the number of starts before it, and keeps today as the
+// first start's day when none is kept yet.
+int PoliczUruchomienie();
 
 // [Porady]: advice k (0..7): how often its balloon was shown, and whether the user opened it.
 inline constexpr int kPoradyCount = 8;
@@ -16,9 +15,6 @@ int PoradaWyswietlen(int k);
 void SetPoradaWyswietlen(int k, int count);
 bool PoradaOtwarta(int k);
 void SetPoradaOtwarta(int k, bool opened);
-
-// The user is logged in when both the nick and the stored password form are set.
-bool UstawionyLogin_i_Haslo();
 
 // [obserwowane]: a watched folder and the language of its subtitles (0 Polish, 1 English).
 struct TObserwowanyKatalog {

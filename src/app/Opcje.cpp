@@ -47,7 +47,10 @@ void SprawdzKatalogCD() {
     }
 }
 
-TWidokKonta WidokKonta(bool answered, const TApiUserInfo* info) {
+TWidokKonta WidokKonta(bool answered, const TApiUserInfo* info, const std::string& nick,
+                       const std::string& pass) {
+    if (nick != Setting(ustawienia::nick) || pass != Setting(ustawienia::pass))
+        return TWidokKonta::Nieaktualny; // a refresh for the login stored now is on its way
     if (answered && info && info->wczytano_dane)
         return TWidokKonta::Zalogowany;
     if (answered && info)

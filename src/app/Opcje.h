@@ -40,11 +40,14 @@ void SprawdzKatalogCD();
 
 // What the account page shows after a statistics request.
 enum class TWidokKonta {
-    Zalogowany,   // the statistics of the stored login
-    Wylogowany,   // the service refused the login: it is forgotten
-    BezOdpowiedzi // no answer about the account: the login is kept, the statistics show "-"
+    Zalogowany,    // the statistics of the stored login
+    Wylogowany,    // the service refused the stored login: it is forgotten
+    BezOdpowiedzi, // no answer about the account: the login is kept, the statistics show "-"
+    Nieaktualny,   // the answer is about a login that is no longer stored: it changes nothing
 };
-// `answered`: the request got an answer; `info`: the user record it carried, if any.
-TWidokKonta WidokKonta(bool answered, const TApiUserInfo* info);
+// `answered`: the request got an answer; `info`: the user record it carried, if any (none without
+// "user_info"); `nick` and `pass`: the login the request carried.
+TWidokKonta WidokKonta(bool answered, const TApiUserInfo* info, const std::string& nick,
+                       const std::string& pass);
 
 } // namespace subvane

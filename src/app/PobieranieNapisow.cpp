@@ -1,6 +1,5 @@
 #include "app/PobieranieNapisow.h"
 
-#include "app/AppSettings.h"
 #include "app/FolderPicture.h"
 #include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
@@ -10,6 +9,7 @@
 #include "platform/Ascii.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
+#include "service/ShownMessages.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/SubtitlesBeside.h"
@@ -307,7 +307,7 @@ void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, const s
                        api.banner);
         break;
     case NotifyAnotherProcess:
-        WMSendDataString(outcome, task.NotifyMode.Handle, FUchwytOkna);
+        FWysylka.Wyslij(outcome, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyMyProcess:
         WMSendDataStringUtf8(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle, FUchwytOkna);

@@ -2,6 +2,7 @@
 
 #include "app/NotifyMode.h"
 #include "app/WynikPoszukiwan.h"
+#include "app/WysylkaWynikow.h"
 #include "service/ApiSubvane.h"
 
 #include <memory>
@@ -82,6 +83,8 @@ public:
     void UstawNazwyZJezykiem(bool on) { nazwaZJezykiem_ = on; }
 
     int uruchomionych_watkow() const { return FUruchomionychWatkow; }
+    // Outcomes for other programs' windows not sent yet (they go off the main thread).
+    std::size_t WysylaneWyniki() const { return FWysylka.Oczekujace(); }
     bool PoolIdle() const { return FPoolIdle; }
     const std::vector<std::string>& OtworzoneOpisyLst() const { return FOtworzoneOpisy; }
 
@@ -103,6 +106,7 @@ private:
     int FUruchomionychWatkow = 0;
     bool FPoolIdle = true;
     std::vector<std::string> FOtworzoneOpisy;
+    TWysylkaWynikow FWysylka;
 };
 
 } // namespace subvane

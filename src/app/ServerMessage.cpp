@@ -1,7 +1,7 @@
 #include "app/ServerMessage.h"
 
-#include "app/AppSettings.h"
 #include "service/ApiSubvane.h"
+#include "service/ShownMessages.h"
 #include "settings/Settings.h"
 
 #include <chrono>

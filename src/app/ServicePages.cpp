@@ -1,23 +1,6 @@
 #include "app/ServicePages.h"
 
-#include "platform/Launcher.h"
-#include "settings/Settings.h"
-
 namespace subvane {
-
-std::string ServicePageUrl(std::string_view page, const TQuery& query) {
-    std::string url = Setting(ustawienia::adres_www);
-    while (!url.empty() && url.back() == '/')
-        url.pop_back();
-    url.append("/").append(page);
-    char separator = '?';
-    for (const auto& [name, value] : query) {
-        url.push_back(separator);
-        url.append(name).append("=").append(PercentEncode(value));
-        separator = '&';
-    }
-    return url;
-}
 
 std::string StronaOpisu(const std::string& hash, const std::string& fileName) {
     return ServicePageUrl("index.php", {{"dz", "22"}, {"id", hash}, {"film", fileName}});

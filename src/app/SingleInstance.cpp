@@ -33,11 +33,11 @@ TSingleInstance::TForward TSingleInstance::Forward(const std::vector<std::string
     return SendDataMessage(window, kTextUtf8, bytes) ? TForward::Sent : TForward::NoWindow;
 }
 
-bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from) {
+bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from, std::stop_token stop) {
     if (hwnd == 0)
         return false;
     std::string bytes = FromUtf8(text + "\r\n", AnsiCodePage()) + '\0';
-    return SendDataMessage(hwnd, 0, bytes, from).has_value();
+    return SendDataMessage(hwnd, 0, bytes, from, 30000, std::move(stop)).has_value();
 }
 
 bool WMSendDataStringUtf8(const std::string& text, TWindowHandle hwnd, TWindowHandle from) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ inline constexpr const char* kMainWindowClass = "TSubvaneFrm";
 inline constexpr std::uint32_t kTextUtf8 = 0x38465455; // "UTF8"
 
 // Sends `text` + CR LF, in the ANSI code page and zero-terminated, to the window `hwnd` (dwData 0);
-// nothing when `hwnd` is 0. False when the window did not answer.
-bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from = 0);
+// nothing when `hwnd` is 0. False when the window did not answer (or `stop` came first).
+bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from = 0,
+                      std::stop_token stop = {});
 // The same in UTF-8 with dwData kTextUtf8, to a window of this program.
 bool WMSendDataStringUtf8(const std::string& text, TWindowHandle hwnd, TWindowHandle from = 0);
 

@@ -1,6 +1,5 @@
 // subvane login / logout / stats: the service account from a terminal, kept in the same settings as
 // the desktop program's.
-#include "app/AppSettings.h"
 #include "cli/Commands.h"
 #include "cli/Facts.h"
 #include "cli/Output.h"

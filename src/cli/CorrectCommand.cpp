@@ -1,10 +1,10 @@
 // subvane correct: sends improved subtitles for a video with the stored login, as the desktop program's
 // corrections window does.
-#include "app/AppSettings.h"
 #include "app/Poprawka.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/Printable.h"
+#include "service/Konto.h"
 
 #include <iostream>
 

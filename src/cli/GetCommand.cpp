@@ -71,8 +71,9 @@ int Get(const Args& args) {
             flow.PobierzNapisy(path, lang, notify, DlFromFile);
         if (!hash.empty())
             flow.PobierzNapisy(hash, 0, notify, DlFromHash);
-        // This thread is the main thread: it runs the done handlers while the pool works.
-        while (flow.uruchomionych_watkow() > 0)
+        // This thread is the main thread: it runs the done handlers while the pool works, until the
+        // outcomes for another program's window are sent too.
+        while (flow.uruchomionych_watkow() > 0 || flow.WysylaneWyniki() > 0)
             MainThread::CheckSynchronize(100);
     }
     return ui.Errors() > 0 ? 2 : ui.NotFound() > 0 ? 1 : 0;

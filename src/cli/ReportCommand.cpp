@@ -1,9 +1,9 @@
 // subvane report-subs: the bad-subtitles report of the desktop program's report window, from a
 // terminal. The service is asked for the video's subtitles first (nothing is saved) to fill the
 // report's facts, then the answers are checked and the report is sent with the stored login.
-#include "app/AppSettings.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "service/Konto.h"
 #include "service/RaportZlychNapisow.h"
 #include "settings/Settings.h"
 #include "subtitles/MediaInfo.h"

@@ -1,10 +1,10 @@
 // subvane upload: the scan of the upload window on a terminal, and with --yes the sending too.
-#include "app/AppSettings.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "cli/Printable.h"
 #include "platform/MainThread.h"
 #include "pool/ThreadPool.h"
+#include "service/Konto.h"
 #include "service/SubtitlesFileSearcher.h"
 #include "service/WysylanieNapisow.h"
 #include "settings/Settings.h"

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stop_token>
 
 namespace subvane {
@@ -20,6 +21,14 @@ namespace subvane {
 // thread is never raced; `done` is freed on the main thread too. Nothing here waits for the work; an
 // exception that leaves `work` is dropped (the work reports its own failures through its state).
 std::stop_source RunInBackground(std::function<void(std::stop_token)> work, std::function<void()> done);
+
+// Destroys `object` on a thread of its own: for an object whose destructor waits for work that takes
+// a moment to end (a folder scan finishing its service checks), so the main thread goes on at once.
+// The program's end (StopBackgroundWork) waits for it.
+template <class T> void DestroyInBackground(std::unique_ptr<T> object) {
+    RunInBackground(
+        [doomed = std::shared_ptr<T>(std::move(object))](std::stop_token) mutable { doomed.reset(); }, [] {});
+}
 
 // The program's end: requests a stop of all work still running and waits for its threads. Work
 // must end soon after its stop (an HTTP exchange ends within about a second).

@@ -1,5 +1,7 @@
 #include "platform/FileSearcher.h"
 
+#include "platform/ScanThread.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <strings.h>
@@ -29,13 +31,17 @@ void TFileSearcher::StartScan() {
             } catch (...) {
             }
         }
-        if (KoniecIBomba)
+        if (Stopped())
             break;
     }
 }
 
+bool TFileSearcher::Stopped() const {
+    return KoniecIBomba || ScanStopRequested();
+}
+
 void TFileSearcher::ScanFolder(const std::string& folder) {
-    if (KoniecIBomba)
+    if (Stopped())
         return;
     ++CurrFolderCnt;
     CurrPath = folder;
@@ -58,7 +64,7 @@ void TFileSearcher::ScanFolder(const std::string& folder) {
 
     for (const auto& ext : WantedExtensions) {
         for (const auto& file : files) {
-            if (KoniecIBomba)
+            if (Stopped())
                 return;
             if (!HasExtension(file, ext) || !OnFileFind)
                 continue;
@@ -70,7 +76,7 @@ void TFileSearcher::ScanFolder(const std::string& folder) {
         }
     }
     for (const auto& sub : folders) {
-        if (KoniecIBomba)
+        if (Stopped())
             return;
         ScanFolder(sub.string());
     }

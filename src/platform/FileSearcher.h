@@ -27,13 +27,15 @@ public:
     TScanMode Mode = TScanMode::ScanFolder;
     TPathEvent OnFileFind;
     TPathEvent OnCurrentDirChange;
-    std::atomic<bool> KoniecIBomba{false}; // stop request, seen at the next folder or file
+    // Stop request, seen at the next folder or file; a scan on a stopped TScanThread stops the same way.
+    std::atomic<bool> KoniecIBomba{false};
 
     int CurrFolderNo = 0;
     int CurrFolderCnt = 0;
     std::string CurrPath;
 
 private:
+    bool Stopped() const;
     void ScanFolder(const std::string& folder);
 };
 

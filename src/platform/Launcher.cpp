@@ -1,37 +1,81 @@
 #include "platform/Launcher.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
+#include <unistd.h>
 
 namespace subvane {
 
+namespace {
+
+// The program's file as execvp would find it (a name with "/" as it stands); empty when there is none.
+std::string FindProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos)
+        return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!folders.empty()) {
+        const auto colon = folders.find(':');
+        std::string folder(folders.substr(0, colon));
+        folders.remove_prefix(colon == std::string_view::npos ? folders.size() : colon + 1);
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
 bool StartDetached(const std::vector<std::string>& argv) {
     if (argv.empty())
+        return false;
+    // Everything the children need is made here: after fork only async-signal-safe calls may run.
+    const std::string program = FindProgram(argv[0]);
+    if (program.empty())
         return false;
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID); // not ended with the program's terminal
-    pid_t pid;
-    int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0)
+    int failed[2]; // the grandchild's errno when its exec fails; closed unread when it succeeds
+    if (::pipe2(failed, O_CLOEXEC) != 0)
         return false;
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach(); // reap it whenever it ends
-    return true;
+    // A double fork: the program is the child of a child that ends at once, so the system adopts and
+    // reaps it, and nothing of this process has to wait for it (no thread, no SIGCHLD handler).
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(failed[0]);
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::setsid(); // not ended with the program's terminal
+            const int input = ::open("/dev/null", O_RDONLY);
+            if (input >= 0 && input != 0) {
+                ::dup2(input, 0);
+                ::close(input);
+            }
+            ::execv(program.c_str(), args.data());
+            const int error = errno;
+            [[maybe_unused]] const auto written = ::write(failed[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    ::close(failed[1]);
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(failed[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(failed[0]);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
 bool IsWebAddress(std::string_view url) {

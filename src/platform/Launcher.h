@@ -6,8 +6,8 @@
 
 namespace subvane {
 
-// Starts a program with an argument list (no shell) and does not wait for it. False when it could
-// not be started.
+// Starts a program with an argument list (no shell) and does not wait for it: it is not this
+// process's child, so nothing here waits to reap it. False when it could not be started.
 bool StartDetached(const std::vector<std::string>& argv);
 
 // Opens a web page in the default browser; only http and https addresses are opened.

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -55,13 +56,17 @@ TWindowHandle NewHandle() {
     return (static_cast<std::uint32_t>(::getpid()) << 8) | (counter++ & 0xFF);
 }
 
-// Waits until `fd` is ready for `events` or the deadline passes.
-bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+// Waits until `fd` is ready for `events`, the deadline passes or a stop is requested (seen within
+// 50 ms).
+bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline,
+             const std::stop_token& stop) {
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                           std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0 || stop.stop_requested())
             return false;
+        if (stop.stop_possible())
+            left = std::min(left, std::chrono::milliseconds(50));
         pollfd p{fd, events, 0};
         int rc = ::poll(&p, 1, static_cast<int>(left.count()));
         if (rc > 0)
@@ -71,10 +76,11 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     }
 }
 
-bool ReadAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::time_point deadline) {
+bool ReadAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::time_point deadline,
+             const std::stop_token& stop = {}) {
     auto* p = static_cast<char*>(data);
     while (size > 0) {
-        if (!WaitFor(fd, POLLIN, deadline))
+        if (!WaitFor(fd, POLLIN, deadline, stop))
             return false;
         ssize_t n = ::recv(fd, p, size, 0);
         if (n < 0 && errno == EINTR)
@@ -240,7 +246,7 @@ TWindowHandle FindWindowEndpoint(const std::string& className) {
 }
 
 std::optional<std::int32_t> SendDataMessage(TWindowHandle to, std::uint32_t dwData, std::string_view bytes,
-                                            TWindowHandle from, int timeoutMs) {
+                                            TWindowHandle from, int timeoutMs, std::stop_token stop) {
     if (to == 0 || bytes.size() > kMaxMessageBytes)
         return std::nullopt;
     TMessageEndpoint::Handler direct;
@@ -259,7 +265,7 @@ std::optional<std::int32_t> SendDataMessage(TWindowHandle to, std::uint32_t dwDa
     std::int32_t answer = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool ok = PeerIsSameUser(fd) && WriteAll(fd, &header, sizeof header) &&
-              WriteAll(fd, bytes.data(), bytes.size()) && ReadAll(fd, &answer, sizeof answer, deadline);
+              WriteAll(fd, bytes.data(), bytes.size()) && ReadAll(fd, &answer, sizeof answer, deadline, stop);
     ::close(fd);
     return ok ? std::optional(answer) : std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -48,7 +49,7 @@ private:
     void Serve();
     void Answer(int client);
     friend std::optional<std::int32_t> SendDataMessage(TWindowHandle, std::uint32_t, std::string_view,
-                                                       TWindowHandle, int);
+                                                       TWindowHandle, int, std::stop_token);
 
     Handler handler_;
     std::thread::id servingThread_; // the caller's thread, or the endpoint's own
@@ -65,8 +66,10 @@ private:
 TWindowHandle FindWindowEndpoint(const std::string& className);
 
 // Sends one message and waits for the answer; nullopt when no endpoint of that handle answers
-// within `timeoutMs`. An endpoint of this process served by the calling thread answers at once.
+// within `timeoutMs`, or when `stop` is requested first. An endpoint of this process served by the
+// calling thread answers at once.
 std::optional<std::int32_t> SendDataMessage(TWindowHandle to, std::uint32_t dwData, std::string_view bytes,
-                                            TWindowHandle from = 0, int timeoutMs = 30000);
+                                            TWindowHandle from = 0, int timeoutMs = 30000,
+                                            std::stop_token stop = {});
 
 } // namespace subvane

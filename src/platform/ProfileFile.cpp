@@ -4,6 +4,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/ReadFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unordered_set>
@@ -144,7 +147,22 @@ TProfileFile::Location TProfileFile::Find(std::string_view section, std::string_
     return at;
 }
 
+bool TProfileFile::Unsaved::Is(std::string_view aSection, std::string_view aKey) const {
+    return EqualsNoCase(section, aSection) && EqualsNoCase(key, aKey);
+}
+
+const TProfileFile::Unsaved* TProfileFile::FindUnsaved(std::string_view section, std::string_view key) const {
+    const auto found =
+        std::find_if(unsaved_.begin(), unsaved_.end(), [&](const Unsaved& u) { return u.Is(section, key); });
+    return found == unsaved_.end() ? nullptr : &*found;
+}
+
 bool TProfileFile::LookupLocked(std::string_view section, std::string_view key, std::string& value) const {
+    if (const Unsaved* u = FindUnsaved(section, key)) {
+        if (u->value)
+            value = *u->value;
+        return u->value.has_value();
+    }
     RefreshLocked();
     Location at = Find(section, key);
     if (at.key < 0)
@@ -218,22 +236,9 @@ bool TProfileFile::ValueExists(std::string_view section, std::string_view key) c
 }
 
 std::vector<std::string> TProfileFile::ReadSection(std::string_view section) const {
-    std::lock_guard lock(mutex_);
-    RefreshLocked();
     std::vector<std::string> keys;
-    Location at = Find(section, {});
-    if (at.section < 0)
-        return keys;
-    for (auto i = at.section + 1; i < at.sectionEnd; ++i) {
-        std::string_view k, v;
-        if (!Entry(lines_[static_cast<size_t>(i)], k, v))
-            continue;
-        bool seen = false;
-        for (const auto& earlier : keys)
-            seen = seen || EqualsNoCase(earlier, k);
-        if (!seen)
-            keys.emplace_back(k);
-    }
+    for (auto& [key, value] : ReadSectionValues(section))
+        keys.push_back(std::move(key));
     return keys;
 }
 
@@ -242,47 +247,52 @@ TProfileFile::ReadSectionValues(std::string_view section) const {
     std::lock_guard lock(mutex_);
     RefreshLocked();
     std::vector<std::pair<std::string, std::string>> entries;
-    Location at = Find(section, {});
-    if (at.section < 0)
-        return entries;
     std::unordered_set<std::string> seen; // lower case: keys compare without regard to case
-    for (auto i = at.section + 1; i < at.sectionEnd; ++i) {
+    Location at = Find(section, {});
+    for (auto i = at.section + 1; at.section >= 0 && i < at.sectionEnd; ++i) {
         std::string_view k, v;
         if (Entry(lines_[static_cast<size_t>(i)], k, v) && seen.insert(AsciiLower(k)).second)
             entries.emplace_back(k, v);
     }
+    if (unsaved_.empty())
+        return entries;
+    // Values kept for this run stand over the file's: changed, removed or added.
+    std::erase_if(entries, [&](auto& entry) {
+        const Unsaved* u = FindUnsaved(section, entry.first);
+        if (u && u->value)
+            entry.second = *u->value;
+        return u && !u->value;
+    });
+    for (const Unsaved& u : unsaved_)
+        if (u.value && EqualsNoCase(u.section, section) && seen.insert(AsciiLower(u.key)).second)
+            entries.emplace_back(u.key, *u.value);
     return entries;
 }
 
 void TProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     CheckName("nazwa sekcji", section);
     CheckName("nazwa klucza", key);
-    CheckValue(value);
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     RefreshLocked();
-    auto previous = lines_;
-    std::string line = std::string(key) + "=" + std::string(value);
-    Location at = Find(section, key);
-    if (at.key >= 0) {
-        lines_[static_cast<size_t>(at.key)] = line;
-    } else if (at.section >= 0) {
-        // After the section's last non-empty line, so blank separator lines stay between sections.
-        auto pos = at.sectionEnd;
-        while (pos > at.section + 1 && Trim(lines_[static_cast<size_t>(pos - 1)]).empty())
-            --pos;
-        lines_.insert(lines_.begin() + pos, line);
-    } else {
-        if (!lines_.empty() && !Trim(lines_.back()).empty())
-            lines_.emplace_back();
-        lines_.push_back("[" + std::string(section) + "]");
-        lines_.push_back(line);
-    }
-    try {
-        SaveLocked();
-    } catch (...) {
-        lines_ = std::move(previous);
-        throw;
-    }
+    ChangeLocked(lock, section, key, std::string(value), [&] {
+        CheckValue(value);
+        std::string line = std::string(key) + "=" + std::string(value);
+        Location at = Find(section, key);
+        if (at.key >= 0) {
+            lines_[static_cast<size_t>(at.key)] = line;
+        } else if (at.section >= 0) {
+            // After the section's last non-empty line, so blank separator lines stay between sections.
+            auto pos = at.sectionEnd;
+            while (pos > at.section + 1 && Trim(lines_[static_cast<size_t>(pos - 1)]).empty())
+                --pos;
+            lines_.insert(lines_.begin() + pos, line);
+        } else {
+            if (!lines_.empty() && !Trim(lines_.back()).empty())
+                lines_.emplace_back();
+            lines_.push_back("[" + std::string(section) + "]");
+            lines_.push_back(line);
+        }
+    });
 }
 
 void TProfileFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -294,19 +304,46 @@ void TProfileFile::WriteBool(std::string_view section, std::string_view key, boo
 }
 
 void TProfileFile::DeleteKey(std::string_view section, std::string_view key) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     RefreshLocked();
     Location at = Find(section, key);
-    if (at.key < 0)
+    if (at.key < 0) {
+        std::erase_if(unsaved_, [&](const Unsaved& u) { return u.Is(section, key); });
         return;
-    auto previous = lines_;
-    lines_.erase(lines_.begin() + at.key);
-    try {
-        SaveLocked();
-    } catch (...) {
-        lines_ = std::move(previous);
-        throw;
     }
+    ChangeLocked(lock, section, key, std::nullopt, [&] { lines_.erase(lines_.begin() + at.key); });
+}
+
+void TProfileFile::ChangeLocked(std::unique_lock<std::mutex>& lock, std::string_view section,
+                                std::string_view key, std::optional<std::string> value,
+                                const std::function<void()>& change) {
+    auto previous = lines_;
+    try {
+        change();
+        SaveLocked();
+    } catch (const std::exception& e) {
+        lines_ = std::move(previous);
+        if (!keptUnsaved_)
+            throw;
+        std::erase_if(unsaved_, [&](const Unsaved& u) { return u.Is(section, key); });
+        unsaved_.push_back({std::string(section), std::string(key), std::move(value)});
+        const auto kept = keptUnsaved_;
+        const std::string reason = e.what();
+        lock.unlock(); // the listener may read the settings again
+        kept(reason);
+        return;
+    }
+    std::erase_if(unsaved_, [&](const Unsaved& u) { return u.Is(section, key); }); // the file holds it now
+}
+
+void TProfileFile::KeepUnsavedValues(std::function<void(const std::string& reason)> kept) {
+    std::lock_guard lock(mutex_);
+    keptUnsaved_ = std::move(kept);
+}
+
+bool TProfileFile::HasUnsavedValues() const {
+    std::lock_guard lock(mutex_);
+    return !unsaved_.empty();
 }
 
 void TProfileFile::SaveLocked() {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +48,13 @@ public:
     void WriteBool(std::string_view section, std::string_view key, bool value);
     void DeleteKey(std::string_view section, std::string_view key);
 
+    // From now on a value that cannot reach the file (it cannot be replaced, or the value holds a line
+    // break) is kept in this object instead of failing: every later read of this object sees it until
+    // the object goes. `kept` is told the reason each time (empty: writes fail again).
+    void KeepUnsavedValues(std::function<void(const std::string& reason)> kept);
+    // Whether some value lives only in this object.
+    bool HasUnsavedValues() const;
+
     // Parses an integer the way ReadInteger does; false when `text` is not one.
     static bool ParseInteger(std::string_view text, int& value);
 
@@ -55,6 +64,12 @@ private:
         std::uint64_t device = 0, inode = 0, size = 0;
         std::int64_t mtimeNs = 0;
         bool operator==(const FileStamp&) const = default;
+    };
+    // A value the file lacks: written (value) or deleted (none).
+    struct Unsaved {
+        std::string section, key;
+        std::optional<std::string> value;
+        bool Is(std::string_view aSection, std::string_view aKey) const;
     };
     struct Location {
         std::ptrdiff_t section = -1;    // index of the section header line, -1 when absent
@@ -67,6 +82,10 @@ private:
     Location Find(std::string_view section, std::string_view key) const;
     bool LookupLocked(std::string_view section, std::string_view key, std::string& value) const;
     void SaveLocked();
+    const Unsaved* FindUnsaved(std::string_view section, std::string_view key) const;
+    // Saves the lines (changed by `change`) or, when the file cannot take them, keeps the value unsaved.
+    void ChangeLocked(std::unique_lock<std::mutex>& lock, std::string_view section, std::string_view key,
+                      std::optional<std::string> value, const std::function<void()>& change);
 
     std::filesystem::path fileName_;
     mutable std::mutex mutex_;
@@ -75,6 +94,8 @@ private:
     mutable std::vector<std::string> lines_;
     mutable bool bom_ = false;
     mutable bool crlf_ = false;
+    std::vector<Unsaved> unsaved_;
+    std::function<void(const std::string& reason)> keptUnsaved_;
 };
 
 } // namespace subvane

@@ -3,22 +3,33 @@
 #include "platform/MainThread.h"
 
 namespace subvane {
+namespace {
+
+thread_local const std::atomic<bool>* tStop = nullptr; // the stop flag of this thread's scan
+
+} // namespace
 
 TScanThread::TScanThread(TBody body, std::function<void()> onEnd) {
     thread_ = std::thread([this, body = std::move(body), onEnd = std::move(onEnd)]() mutable {
+        tStop = &stop_;
         try {
             body(*this);
         } catch (...) {
             // the body reports its own failures; the end is announced all the same
         }
         Post(std::move(onEnd));
+        tStop = nullptr;
     });
 }
 
 TScanThread::~TScanThread() {
+    Stop();
+    thread_.join();
+}
+
+void TScanThread::Stop() {
     *alive_ = false;
     stop_ = true;
-    thread_.join();
 }
 
 void TScanThread::Post(std::function<void()> fn) {
@@ -26,6 +37,10 @@ void TScanThread::Post(std::function<void()> fn) {
         if (*alive && fn)
             fn();
     });
+}
+
+bool ScanStopRequested() {
+    return tStop && *tStop;
 }
 
 } // namespace subvane

@@ -13,9 +13,10 @@ namespace subvane {
 //     TScanThread scan([](TScanThread& t) { ... t.Post([=] { Show(item); }); ... },   // its thread
 //                      [] { Finished(); });                                           // main thread
 //
-// `onEnd` runs on the main thread after everything the body handed over. Destroying the object (on
-// the main thread) tells the body to end (StopRequested), waits for its thread and drops the closures
-// the main thread has not run yet, so nothing handed over outlives the receiver it talks to.
+// `onEnd` runs on the main thread after everything the body handed over. Stop (on the main thread)
+// tells the body to end and drops what it hands over from then on; destroying the object does the
+// same and waits for the thread, so nothing handed over outlives the receiver it talks to. A folder
+// scan on this thread (TFileSearcher) sees the stop by itself and ends at its next folder or file.
 class TScanThread {
 public:
     using TBody = std::function<void(TScanThread& thread)>;
@@ -25,15 +26,20 @@ public:
     TScanThread(const TScanThread&) = delete;
     TScanThread& operator=(const TScanThread&) = delete;
 
-    // From the body: `fn` runs on the main thread unless this object is destroyed first.
+    // From the body: `fn` runs on the main thread unless the scan was stopped first.
     void Post(std::function<void()> fn);
-    // True once the object is being destroyed: the body should end as soon as it can.
+    // Main thread: nobody listens any more.
+    void Stop();
+    // True once stopped: the body should end as soon as it can.
     bool StopRequested() const { return stop_; }
 
 private:
-    const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // read and written on the main thread
+    const std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// True on the thread of a TScanThread that was stopped.
+bool ScanStopRequested();
 
 } // namespace subvane

@@ -3,7 +3,7 @@
 // type. All of this runs on the main thread; the registries are still guarded by a mutex so
 // that a stray call from another thread cannot corrupt them (the mutex is never held while a demand
 // procedure or the pools' main-thread work runs).
-#include "platform/LeftThreads.h"
+#include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "pool/ThreadPool.h"
 
@@ -239,7 +239,7 @@ void ShutdownPools() {
 
 TThreadsEndWithMain::~TThreadsEndWithMain() {
     ShutdownPools();
-    JoinLeftThreads();
+    StopBackgroundWork();
 }
 
 } // namespace subvane

@@ -435,8 +435,8 @@ private:
 // libraries' exit handlers cannot meet a worker still freeing its task.
 void ShutdownPools();
 
-// Declared first in main: when main returns, on every path, shuts the pools down and joins the
-// threads left by closed windows (platform/LeftThreads).
+// Declared first in main: when main returns, on every path, shuts the pools down and ends the
+// background work still running (platform/BackgroundWork).
 class TThreadsEndWithMain {
 public:
     TThreadsEndWithMain() = default;

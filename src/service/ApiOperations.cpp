@@ -159,6 +159,8 @@ constexpr TApiOperation kOperations[] = {
      }},
     {kModeGetUserInfo, nullptr,
      [](Api& api, const TAnswer& a) {
+         if (!a.result.Child("user_info"))
+             return; // the answer says nothing about the account
          api.UserInfo = std::make_shared<TApiUserInfo>();
          api.UserInfo->LoadFromElement(a.result);
      }},

@@ -134,7 +134,8 @@ struct tReportBadSubs {
 // objects on different threads run in parallel.
 //
 // The result records (subtitles, movie, banner, updateInfo, UserInfo, waiting4moderate) are created
-// while the answer is read and may be kept by the caller beyond the client.
+// while the answer is read and may be kept by the caller beyond the client; UserInfo only when the
+// answer has "user_info".
 class TApiSubvane {
 public:
     TApiSubvane() = default;

@@ -61,6 +61,10 @@ std::string HasloDoWyslania(std::string_view zapisane) {
     return out;
 }
 
+bool UstawionyLogin_i_Haslo() {
+    return !Setting(ustawienia::nick).empty() && !Setting(ustawienia::pass).empty();
+}
+
 void ZapamietajLogin(const std::string& nick, const std::string& zakodowaneHaslo) {
     SetSetting(ustawienia::nick, nick);
     SetSetting(ustawienia::pass, HasloDoZapisu(zakodowaneHaslo));
@@ -84,8 +88,9 @@ TSprawdzenieLoginu SprawdzLogin(const std::string& nick, const std::string& zako
     } catch (const std::exception&) {
         return TSprawdzenieLoginu::BrakOdpowiedzi; // an answer the program cannot read
     }
-    return api.UserInfo && api.UserInfo->wczytano_dane ? TSprawdzenieLoginu::Przyjety
-                                                       : TSprawdzenieLoginu::Odrzucony;
+    if (!api.UserInfo)
+        return TSprawdzenieLoginu::BrakOdpowiedzi; // an answer that says nothing about the account
+    return api.UserInfo->wczytano_dane ? TSprawdzenieLoginu::Przyjety : TSprawdzenieLoginu::Odrzucony;
 }
 
 } // namespace subvane

@@ -22,6 +22,8 @@ std::string ZakodujHaslo(std::string_view haslo);
 std::string HasloDoZapisu(std::string_view zakodowane); // drops CR and LF
 std::string HasloDoWyslania(std::string_view zapisane); // CR LF after every 76 characters
 
+// Whether a login is stored: both the nick and the password form are set.
+bool UstawionyLogin_i_Haslo();
 // Stores a login the service accepted: "user"/"nick" and the stored form of the scrambled password.
 void ZapamietajLogin(const std::string& nick, const std::string& zakodowaneHaslo);
 // Logs out: empties "user"/"nick" and "user"/"pass".

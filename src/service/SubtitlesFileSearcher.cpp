@@ -125,9 +125,10 @@ bool DoSprawdzeniaWSerwisie(const TSubSearchResult& wynik) {
     return wynik.VideoFile && wynik.StatusTyp != tswSubFromSubvane;
 }
 
-void SprawdzWSerwisie(TSubSearchResult& wynik) {
+void SprawdzWSerwisie(TSubSearchResult& wynik, std::function<bool()> cancel) {
     try {
         TApiSubvane api;
+        api.CancelRequested = std::move(cancel);
         api.SendVideoInfo(wynik.VideoFile.get());
         api.IsSubsInDB(wynik.VideoFile->HashSubvane(), wynik.Subtitles->jezykKrotki());
         api.Execute();
@@ -231,7 +232,9 @@ void TThreadSearchFiles::Execute(TScanThread& thread) {
             przekazGotowe();
             while (wToku() >= rownoczesneSprawdzenia_)
                 przekaz(); // waits for the oldest check: the front goes first in any case
-            oczekujacy.sprawdzenie = std::async(std::launch::async, [wynik] { SprawdzWSerwisie(*wynik); });
+            oczekujacy.sprawdzenie = std::async(std::launch::async, [wynik, &thread] {
+                SprawdzWSerwisie(*wynik, [&thread] { return thread.StopRequested(); });
+            });
         }
         kolejka.push_back(std::move(oczekujacy));
         przekazGotowe();

@@ -61,8 +61,9 @@ std::unique_ptr<TSubSearchResult> OcenNapisy(const std::string& subtitlePath);
 // Whether the service is asked about the entry: it has a video and was not downloaded from the service.
 bool DoSprawdzeniaWSerwisie(const TSubSearchResult& wynik);
 // Asks the service, without a login, whether it already has subtitles in the entry's language for the
-// video; when it has, that is the verdict. Without an answer the verdict stays.
-void SprawdzWSerwisie(TSubSearchResult& wynik);
+// video; when it has, that is the verdict. Without an answer (or when `cancel` says so, which it does
+// within a second) the verdict stays.
+void SprawdzWSerwisie(TSubSearchResult& wynik, std::function<bool()> cancel = {});
 // The last step: an entry nothing was found against is ready to be sent, and chosen.
 void UstalGotowe(TSubSearchResult& wynik);
 
@@ -77,7 +78,8 @@ inline constexpr int kRownoczesneSprawdzenia = 3;
 // subtitle extensions, grouped per folder in table order), and every one that loads is checked and
 // handed to the main thread in the order found, with the number of entries so far. Up to
 // `rownoczesneSprawdzenia` service checks run at once. Terminate ends the scan when it next enters a
-// folder; the entries found so far are still handed over, then OnTerminate runs.
+// folder; the entries found so far are still handed over, then OnTerminate runs. Abandon (the window
+// no longer listens) ends it at once, its service checks too, and hands over nothing more.
 class TThreadSearchFiles {
 public:
     struct TEvents {
@@ -89,6 +91,7 @@ public:
     TThreadSearchFiles(std::vector<std::string> Dirs, TEvents events,
                        int rownoczesneSprawdzenia = kRownoczesneSprawdzenia);
     void Terminate() { FTerminated = true; }
+    void Abandon() { thread_.Stop(); }
 
 private:
     void Execute(TScanThread& thread);

@@ -11,6 +11,8 @@ namespace {
 struct SettingsFiles {
     std::unique_ptr<TProfileFile> ustawienia;
     std::unique_ptr<TProfileFile> kolejka;
+    std::function<void(const std::string& folder, const std::string& reason)> report;
+    std::shared_ptr<std::once_flag> reported; // one report for both files
 };
 
 SettingsFiles& Storage() {
@@ -37,10 +39,39 @@ TProfileFile& KolejkaInifile() {
     return *OpenedFiles().kolejka;
 }
 
+namespace {
+
+void ApplyKeepUnsaved(SettingsFiles& files) {
+    for (TProfileFile* file : {files.ustawienia.get(), files.kolejka.get()}) {
+        if (!files.report) {
+            file->KeepUnsavedValues({});
+            continue;
+        }
+        file->KeepUnsavedValues(
+            [report = files.report, once = files.reported, folder = file->FileName().parent_path().string()](
+                const std::string& reason) { std::call_once(*once, [&] { report(folder, reason); }); });
+    }
+}
+
+} // namespace
+
 void OpenSettingsFiles(const std::filesystem::path& folder) {
     SettingsFiles& files = Storage();
     files.ustawienia = std::make_unique<TProfileFile>(folder / "ustawienia.ini");
     files.kolejka = std::make_unique<TProfileFile>(folder / "kolejka.ini");
+    ApplyKeepUnsaved(files);
+}
+
+void KeepUnsavedSettings(std::function<void(const std::string& folder, const std::string& reason)> report) {
+    OpenedFiles();
+    SettingsFiles& files = Storage();
+    files.report = std::move(report);
+    files.reported = std::make_shared<std::once_flag>();
+    ApplyKeepUnsaved(files);
+}
+
+bool SettingsUnsaved() {
+    return SettingsInifile().HasUnsavedValues() || KolejkaInifile().HasUnsavedValues();
 }
 
 std::string Read(const TProfileFile& file, const TStringKey& key) {

@@ -3,6 +3,7 @@
 #include "platform/ProfileFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,14 @@ TProfileFile& KolejkaInifile();
 // Opens both files in `folder` (start-up uses the data folder; tests and scripts use their own).
 // Until it is called the files of DataFolder() are used.
 void OpenSettingsFiles(const std::filesystem::path& folder);
+
+// How the desktop program lives with a settings folder it cannot write (a full disk, a read-only
+// home): a value that cannot reach its file is kept for this run, so every later read sees it, and
+// `report` is told once, with the folder and the reason. Empty: writes fail again (the command line
+// reports them). Holds for files opened later too.
+void KeepUnsavedSettings(std::function<void(const std::string& folder, const std::string& reason)> report);
+// Whether a value of either file lives only in memory.
+bool SettingsUnsaved();
 
 // One key with its type and its one default: every reader uses the same default.
 template <typename T> struct TSettingKey {

@@ -1,7 +1,6 @@
 #include "app/AppSettings.h"
 
 #include "settings/Settings.h"
-#include "subtitles/md5.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +14,17 @@ protected:
     test::TempDir dir;
 };
 
-TEST_F(AppSettingsTest, LoggingOutLeavesEmptyKeys) {
-    SetSetting(ustawienia::nick, std::string("ala"));
-    EXPECT_FALSE(UstawionyLogin_i_Haslo());
-    SetSetting(ustawienia::pass, std::string("x1"));
-    EXPECT_TRUE(UstawionyLogin_i_Haslo());
-    SetSetting(ustawienia::nick, std::string());
-    SetSetting(ustawienia::pass, std::string());
-    EXPECT_FALSE(UstawionyLogin_i_Haslo());
-    EXPECT_EQ(test::ReadFile(dir / "ustawienia.ini"), "[user]\nnick=\npass=\n");
+TEST_F(AppSettingsTest, StartsAreCountedAndTheFirstStartsDayKept) {
+    EXPECT_EQ(PoliczUruchomienie(), 0);
+    const int today = Setting(ustawienia::PierwszeUruchomienie);
+    EXPECT_GT(today, 40000);
+    SetSetting(ustawienia::PierwszeUruchomienie, 40000);
+    EXPECT_EQ(PoliczUruchomienie(), 1);
+    EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
+    EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000);
 }
 
-TEST_F(AppSettingsTest, MessageAndAdviceKeys) {
-    EXPECT_FALSE(MsgShown("http://Example.org/Wiadomosc", false));
-    EXPECT_TRUE(MsgShown("http://Example.org/Wiadomosc", true));
-    SetMsgShown("http://Example.org/Wiadomosc", true);
-    // The key is the MD5 of the lower-cased address.
-    const std::string key = MD5DigestToHex(MD5OfBytes("http://example.org/wiadomosc"));
-    EXPECT_EQ(SettingsInifile().ReadSection("msg"), std::vector<std::string>{key});
-    EXPECT_TRUE(MsgShown("http://example.org/wiadomosc", false));
+TEST_F(AppSettingsTest, AdviceKeys) {
     SetPoradaWyswietlen(3, 2);
     SetPoradaOtwarta(3, true);
     EXPECT_EQ(PoradaWyswietlen(3), 2);

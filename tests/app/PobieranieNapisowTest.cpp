@@ -4,6 +4,7 @@
 #include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
 #include "app/SingleInstance.h"
+#include "platform/BackgroundWork.h"
 #include "platform/FileAttributes.h"
 #include "platform/MainThread.h"
 #include "settings/Settings.h"
@@ -15,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
@@ -94,11 +98,13 @@ protected:
         return path;
     }
 
-    // Runs the main thread's share of the work until every download has been evaluated.
+    // Runs the main thread's share of the work until every download has been evaluated and its
+    // outcome sent.
     void RunUntilDone(TPobieranieNapisow& flow) {
-        for (int i = 0; i < 600 && flow.uruchomionych_watkow() > 0; ++i)
-            MainThread::CheckSynchronize(50);
-        ASSERT_EQ(flow.uruchomionych_watkow(), 0) << "downloads did not finish";
+        ASSERT_TRUE(
+            test::PumpUntil([&] { return flow.uruchomionych_watkow() == 0 && flow.WysylaneWyniki() == 0; },
+                            [] { MainThread::CheckSynchronize(50); }))
+            << "downloads did not finish";
     }
 
     test::TempDir settings, runtime, videos;
@@ -267,6 +273,38 @@ TEST_F(PobieranieNapisowTest, OutcomesReportedToOtherWindows) {
     EXPECT_EQ(received[1].from, 4242u);
     EXPECT_TRUE(ui.results.empty());
     EXPECT_TRUE(ui.pages.empty()); // no pages for another program's or the queue's downloads
+}
+
+// A receiving program that takes the outcome and never answers: the program waits for it on no thread
+// of its own that matters, and its end does not wait for it either.
+TEST_F(PobieranieNapisowTest, AnOutcomeForAReceiverThatNeverAnswersHoldsNothingUp) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> taken{0};
+    TMessageEndpoint silent([&](std::uint32_t, TWindowHandle, std::string_view) {
+        ++taken;
+        released.wait(); // the answer never comes while the test looks
+        return 1;
+    });
+    struct TRelease {
+        std::promise<void>& release;
+        ~TRelease() { release.set_value(); } // before the endpoint goes, whatever happened
+    } releaseAtTheEnd{release};
+    const std::string found = Video("sample.avi", "Film.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(found, 0, {NotifyAnotherProcess, silent.Handle()}, DlFromFile);
+        ASSERT_TRUE(test::PumpUntil([&] { return flow.uruchomionych_watkow() == 0; },
+                                    [] { MainThread::CheckSynchronize(50); }));
+        EXPECT_EQ(ui.finished, 1); // the done handler has returned
+        ASSERT_TRUE(test::PumpUntil([&] { return taken > 0; }, [] { MainThread::CheckSynchronize(50); }));
+        bool marker = false;
+        MainThread::Queue([&] { marker = true; });
+        EXPECT_TRUE(test::PumpUntil([&] { return marker; }, [] { MainThread::CheckSynchronize(50); }));
+        EXPECT_EQ(flow.WysylaneWyniki(), 1u);
+    } // the program ends with the outcome still unanswered
+    auto ended = std::async(std::launch::async, [] { StopBackgroundWork(); });
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST_F(PobieranieNapisowTest, NoAnswerAsksToRetry) {

@@ -1,6 +1,6 @@
 #include "app/ServerMessage.h"
 
-#include "app/AppSettings.h"
+#include "service/ShownMessages.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,4 @@
 // subvane login / logout / stats / report-subs against subvane-devserver.
-#include "app/AppSettings.h"
 #include "service/Konto.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"

@@ -2,6 +2,7 @@
 #include "platform/BackgroundWork.h"
 
 #include "platform/MainThread.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,9 @@
 namespace subvane {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Drains the main thread's queue until `until` holds; false when 20 s pass first.
+// Drains the main thread's queue until `until` holds; false when the deadline passes first.
 template <typename Condition> bool DrainUntil(Condition until) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!until()) {
-        if (Clock::now() > deadline)
-            return false;
-        MainThread::CheckSynchronize(20);
-    }
-    return true;
+    return test::PumpUntil(until, [] { MainThread::CheckSynchronize(20); });
 }
 
 TEST(BackgroundWork, DoneRunsOnTheMainThreadAfterTheWork) {
@@ -65,9 +58,7 @@ TEST(BackgroundWork, ACancelledJobSeesItsStopAndNeverReportsDone) {
     // Finished but not yet delivered: a cancel now still holds back `done`.
     bool late = false;
     std::stop_source finished = RunInBackground([](std::stop_token) {}, [&] { late = true; });
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (MainThread::PendingCount() == 0 && Clock::now() < deadline) // handed over, not yet run
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::WaitUntil([] { return MainThread::PendingCount() > 0; })); // handed over, not yet run
     ASSERT_EQ(MainThread::PendingCount(), 1u);
     finished.request_stop();
     MainThread::CheckSynchronize(0);

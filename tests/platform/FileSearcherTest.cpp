@@ -1,10 +1,16 @@
 #include "platform/FileSearcher.h"
 
+#include "platform/ScanThread.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 namespace subvane {
 namespace {
@@ -63,6 +69,30 @@ TEST_F(FileSearcherTest, MissingFoldersAndFileMode) {
     searcher.Pathes = {(dir / "d.avi").string()};
     searcher.StartScan();
     EXPECT_EQ(found, std::vector<std::string>{"d.avi"});
+}
+
+// A scan on a slow share: each folder takes a while. Its owner stopping the scan thread must not wait
+// for the rest of the tree.
+TEST(FileSearcherOnAScanThread, StopsWithTheThreadAtTheNextFolder) {
+    test::TempDir dir;
+    for (int i = 0; i < 100; ++i)
+        std::filesystem::create_directory(dir / ("folder" + std::to_string(i)));
+    std::atomic<int> entered{0};
+    auto scan = std::make_unique<TScanThread>(
+        [&](TScanThread&) {
+            TFileSearcher searcher;
+            searcher.Pathes = {dir.path().string()};
+            searcher.AddWantedExt("avi");
+            searcher.OnCurrentDirChange = [&](const std::string&) {
+                ++entered;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            };
+            searcher.StartScan();
+        },
+        [] {});
+    ASSERT_TRUE(test::WaitUntil([&] { return entered > 0; }));
+    scan.reset(); // stops the thread and waits for it
+    EXPECT_LE(entered, 3) << "the scan went on after its thread was stopped";
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
 
 namespace subvane {
 namespace {
@@ -39,7 +42,23 @@ TEST(Launcher, MailAddressesArePlainAndSubjectsEncoded) {
 TEST(Launcher, StartsProgramsWithoutAShell) {
     EXPECT_TRUE(StartDetached({"true"}));
     EXPECT_FALSE(StartDetached({"/no/such/program"}));
+    EXPECT_FALSE(StartDetached({"no-such-program-anywhere"}));
     EXPECT_FALSE(StartDetached({}));
+}
+
+// The threads of this process.
+std::size_t Threads() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST(Launcher, AStartedProgramNeedsNoThreadOfOursAndIsNoChildOfOurs) {
+    const std::size_t before = Threads();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(StartDetached({"sleep", "3"}));
+    EXPECT_EQ(Threads(), before);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // no child left to reap
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(Launcher, APathIsHandedOverAbsoluteSoItIsNeverAnOption) {

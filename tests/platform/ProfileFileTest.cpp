@@ -7,9 +7,11 @@
 
 #include <csignal>
 #include <iterator>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace subvane {
 namespace {
@@ -208,6 +210,48 @@ TEST(ProfileFile, FailedWriteIntoAMissingFolderIsAClearError) {
         EXPECT_NE(std::string(e.what()).find("s.ini"), std::string::npos) << e.what();
     }
     EXPECT_EQ(ini.ReadString("a", "b", "def"), "def");
+}
+
+// The desktop program's way with a folder it cannot write: the value lives on in the object.
+TEST(ProfileFile, ValuesThatCannotReachTheFileAreKeptWhenAsked) {
+    TempDir dir;
+    WriteFile(dir / "plik", "a file where the folder should be");
+    TProfileFile ini(dir / "plik" / "s.ini");
+    std::vector<std::string> reasons;
+    ini.KeepUnsavedValues([&](const std::string& reason) { reasons.push_back(reason); });
+    EXPECT_FALSE(ini.HasUnsavedValues());
+
+    ini.WriteInteger("opcje", "jezyk", 1);
+    ini.WriteString("opcje", "domyslny_katalog", "/filmy/z\nowa\nlinia"); // a line break cannot be stored
+    ini.WriteString("Kolejka", "abc", "/filmy/a.avi");
+    EXPECT_EQ(ini.ReadInteger("OPCJE", "Jezyk", 0), 1);
+    EXPECT_EQ(ini.ReadString("opcje", "domyslny_katalog", ""), "/filmy/z\nowa\nlinia");
+    EXPECT_EQ(ini.ReadSection("kolejka"), std::vector<std::string>{"abc"});
+    EXPECT_TRUE(ini.HasUnsavedValues());
+    ASSERT_EQ(reasons.size(), 3u);
+    EXPECT_NE(reasons[0].find("s.ini"), std::string::npos) << reasons[0];
+    EXPECT_NE(reasons[1].find("końca wiersza"), std::string::npos) << reasons[1];
+
+    ini.DeleteKey("kolejka", "abc");
+    EXPECT_FALSE(ini.ValueExists("kolejka", "abc"));
+    EXPECT_TRUE(ini.ReadSection("kolejka").empty());
+}
+
+TEST(ProfileFile, AKeptValueGivesWayToTheFileOnceAWriteReachesIt) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "[a]\nb=1\nc=1\n");
+    TProfileFile ini(dir / "s.ini");
+    ini.KeepUnsavedValues([](const std::string&) {});
+    ini.WriteString("a", "b", "linia\nłamana"); // kept
+    ini.DeleteKey("a", "c");                    // saved
+    EXPECT_EQ(ini.ReadString("a", "b", ""), "linia\nłamana");
+    EXPECT_EQ(ini.ReadSection("a"), std::vector<std::string>{"b"});
+    ini.WriteString("a", "b", "2"); // the file takes it
+    EXPECT_FALSE(ini.HasUnsavedValues());
+    EXPECT_EQ(ReadFile(dir / "s.ini"), "[a]\nb=2\n");
+
+    ini.KeepUnsavedValues({}); // failing again
+    EXPECT_THROW(ini.WriteString("a", "b", "x\ny"), std::invalid_argument);
 }
 
 } // namespace

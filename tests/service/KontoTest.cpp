@@ -3,7 +3,6 @@
 #include "service/Konto.h"
 
 #include "ApiTestServer.h"
-#include "app/AppSettings.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 
@@ -70,6 +69,26 @@ TEST_F(ApiTest, ALongPasswordIsStoredOnOneLineAndSentExactlyAsScrambled) {
     Wyloguj();
     EXPECT_FALSE(UstawionyLogin_i_Haslo());
     EXPECT_EQ(Setting(ustawienia::nick), "");
+}
+
+TEST_F(ApiTest, ALoginNeedsBothNickAndPasswordAndLoggingOutLeavesEmptyKeys) {
+    SetSetting(ustawienia::nick, std::string("ala"));
+    EXPECT_FALSE(UstawionyLogin_i_Haslo());
+    SetSetting(ustawienia::pass, std::string("x1"));
+    EXPECT_TRUE(UstawionyLogin_i_Haslo());
+    Wyloguj();
+    EXPECT_FALSE(UstawionyLogin_i_Haslo());
+    EXPECT_EQ(SettingsInifile().ReadSection("user"), (std::vector<std::string>{"nick", "pass"}));
+}
+
+TEST_F(ApiTest, AnAnswerWithoutTheAccountSaysNothingAboutTheLogin) {
+    test::ApiTestServer server(test::Answer("<result><response_time>0</response_time></result>"));
+    UseServer(server);
+    EXPECT_EQ(SprawdzLogin("jan", ZakodujHaslo("x")), TSprawdzenieLoginu::BrakOdpowiedzi);
+    TApiSubvane api;
+    api.SetmodeGetUserInfo(true);
+    ASSERT_TRUE(api.Execute());
+    EXPECT_FALSE(api.UserInfo);
 }
 
 TEST_F(ApiTest, TheServiceDecidesAboutALogin) {

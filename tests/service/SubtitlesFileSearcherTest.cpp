@@ -43,10 +43,8 @@ TScanned Scan(const std::vector<std::string>& dirs,
                                    [&] { s.ended = true; }});
     if (afterStart)
         afterStart(scan);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!s.ended && std::chrono::steady_clock::now() < deadline)
-        MainThread::CheckSynchronize(100);
-    EXPECT_TRUE(s.ended) << "the scan did not end";
+    EXPECT_TRUE(test::PumpUntil([&] { return s.ended; }, [] { MainThread::CheckSynchronize(100); }))
+        << "the scan did not end";
     return s;
 }
 

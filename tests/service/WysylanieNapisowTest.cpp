@@ -11,6 +11,7 @@
 #include "support/RunProgram.h"
 #include "support/SubtitleFolders.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,8 @@ protected:
     // the pool queues a moment after the last upload's outcome).
     void WaitForTheEnd(const TRecordingUi& ui) {
         auto ended = [&] { return ui.zakonczono >= 0 && !ui.postep.empty() && ui.postep.back() == 1.0f; };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!ended() && std::chrono::steady_clock::now() < deadline)
-            MainThread::CheckSynchronize(100);
-        ASSERT_TRUE(ended()) << "the sending did not end";
+        ASSERT_TRUE(test::PumpUntil(ended, [] { MainThread::CheckSynchronize(100); }))
+            << "the sending did not end";
     }
 
     test::TempDir settings, dir;

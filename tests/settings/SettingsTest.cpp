@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace subvane {
 namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { OpenSettingsFiles(dir.path()); }
+    void TearDown() override { KeepUnsavedSettings({}); }
     test::TempDir dir;
 };
 
@@ -40,6 +44,27 @@ TEST_F(SettingsTest, QueueFileIsSeparate) {
     EXPECT_EQ(test::ReadFile(dir / "kolejka.ini"),
               "[kolejka]\n0123456789abcdef0123456789abcdef=/filmy/a.avi\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "ustawienia.ini"));
+}
+
+TEST_F(SettingsTest, AFolderThatCannotBeWrittenKeepsTheValuesForTheRunAndIsReportedOnce) {
+    test::WriteFile(dir / "plik", "a file where the folder should be");
+    OpenSettingsFiles(dir / "plik" / "Subvane");
+    std::vector<std::string> reports;
+    KeepUnsavedSettings([&](const std::string& folder, const std::string& reason) {
+        reports.push_back(folder + " | " + reason);
+    });
+    SetSetting(ustawienia::jezyk, 1);
+    KolejkaInifile().WriteString(kKolejkaSection, "0123456789abcdef0123456789abcdef", "/filmy/a.avi");
+    SetSetting(ustawienia::skorkaV2, std::string("ciemny"));
+    EXPECT_EQ(Setting(ustawienia::jezyk), 1);
+    EXPECT_EQ(Setting(ustawienia::skorkaV2), "ciemny");
+    EXPECT_EQ(KolejkaInifile().ReadSection(kKolejkaSection).size(), 1u);
+    EXPECT_TRUE(SettingsUnsaved());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].starts_with((dir / "plik" / "Subvane").string() + " | ")) << reports[0];
+
+    KeepUnsavedSettings({});
+    EXPECT_THROW(SetSetting(ustawienia::jezyk, 0), std::runtime_error);
 }
 
 } // namespace

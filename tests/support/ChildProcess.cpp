@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 
 #include "support/Spawn.h"
+#include "support/WaitUntil.h"
 
 #include <cerrno>
 #include <csignal>
@@ -26,21 +27,17 @@ TChildProcess::~TChildProcess() {
 bool TChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
     if (pid_ <= 0)
         return true;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            exitStatus_ = ExitCodeOf(status);
-            pid_ = -1;
-            return true;
-        }
-        if (done < 0 && errno != EINTR)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return WaitUntil(
+        [this] {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                exitStatus_ = ExitCodeOf(status);
+                pid_ = -1;
+            }
+            return done == pid_ || pid_ < 0 || (done < 0 && errno != EINTR);
+        },
+        timeout);
 }
 
 void TChildProcess::Terminate() {

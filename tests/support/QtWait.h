@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MainThread.h"
+#include "platform/forms/Application.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
@@ -14,12 +15,7 @@ namespace subvane::test {
 // For window tests: the Qt event loop drains MainThread, as in napisy, while the object lives.
 class QtMainThread {
 public:
-    QtMainThread() {
-        MainThread::SetWakeHook([] {
-            QMetaObject::invokeMethod(
-                qApp, [] { MainThread::CheckSynchronize(0); }, Qt::QueuedConnection);
-        });
-    }
+    QtMainThread() { forms::DrainMainThreadInEventLoop(); }
     ~QtMainThread() { MainThread::SetWakeHook(nullptr); }
     QtMainThread(const QtMainThread&) = delete;
     QtMainThread& operator=(const QtMainThread&) = delete;
@@ -31,7 +27,7 @@ template <typename Condition> bool WaitFor(Condition until) {
         until,
         [] {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-            MainThread::CheckSynchronize(10); // waits a little for background work to hand something over
+            forms::DrainMainThread(10); // waits a little for background work to hand something over
         },
         std::chrono::seconds(20));
 }

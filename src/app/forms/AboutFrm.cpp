@@ -50,8 +50,6 @@ TAboutFrm::TAboutFrm(TDesktop& desktop, QWidget* parent) : QDialog(parent, Qt::D
     Strona = new TLinkLabel({}, this);
     Email = new TLinkLabel({}, this);
     Formularz = new TLinkLabel(QStringLiteral("formularz kontaktowy"), this);
-    for (TLinkLabel* link : {Strona, Email, Formularz})
-        link->SetColor(QColor(0x1f, 0x5f, 0xa8));
     connect(Strona, &TLinkLabel::clicked, this, [this] { desktop_.OpenUrl(Setting(ustawienia::adres_www)); });
     connect(Email, &TLinkLabel::clicked, this, [this] {
         desktop_.OpenMail(Setting(ustawienia::adres_email),

@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/forms/BusyWindow.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowLook.h"
 #include "settings/Settings.h"
 
 #include <QAbstractTableModel>
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeView>
 
 #include <algorithm>
@@ -188,8 +188,7 @@ void TCheckRegistryFrm::Sprawdz(bool pokaz) {
 
 void TCheckRegistryFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QScreen* where = screen())
-        move(where->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
     raise();
     activateWindow();
     CheckBox1->setChecked(!Setting(ustawienia::zmiany_w_rejestrach));
@@ -225,6 +224,17 @@ void TCheckRegistryFrm::PokazWynik(TWynik& wynik) {
         skipped += "\n(i " + std::to_string(wynik.skipped.size() - kSkippedShown) + " innych plików)";
     Label3->setText(QString::fromStdString(skipped.empty() ? skipped : skipped.substr(1)));
     Label3->setVisible(!skipped.empty());
+    // Every column whole, whatever the font: the window grows when they need more than it has.
+    const QHeaderView* header = ListView1->header();
+    int last = header->sectionSizeHint(2);
+    for (const TListRow& row : Lista_)
+        last = std::max(last,
+                        ListView1->fontMetrics().horizontalAdvance(QString::fromStdString(row.association)) +
+                            2 * ListView1->fontMetrics().averageCharWidth());
+    const int columns = header->sectionSize(0) + header->sectionSize(1) + last;
+    const int needed = width() - ListView1->viewport()->width() + columns;
+    if (width() < needed)
+        resize(needed, height());
 }
 
 void TCheckRegistryFrm::CheckBox1Click() {

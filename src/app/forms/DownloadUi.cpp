@@ -9,37 +9,34 @@
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
 
-#include <QTimer>
-
 #include <filesystem>
 
 namespace subvane::forms {
 
 TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
-                         TAdditionalMsgFrm& wiadomosc)
-    : NaWierzchTimer(new QTimer), tray_(tray), desktop_(desktop), aktualizacja_(aktualizacja),
-      wiadomosc_(wiadomosc) {
-    NaWierzchTimer->setInterval(2500);
-    NaWierzchTimer->setSingleShot(true);
-    QObject::connect(NaWierzchTimer, &QTimer::timeout, NaWierzchTimer, [this] { NaWierzchTimerTimer(); });
+                         TAdditionalMsgFrm& wiadomosc, TBaloonFrm& baloon,
+                         TMovieFileSearcherFrm& movieFileSearcher)
+    : tray_(tray), desktop_(desktop), aktualizacja_(aktualizacja), wiadomosc_(wiadomosc), baloon_(baloon),
+      movieFileSearcher_(movieFileSearcher) {
+    NaWierzchTimer.setInterval(2500);
+    NaWierzchTimer.setSingleShot(true);
+    QObject::connect(&NaWierzchTimer, &QTimer::timeout, &NaWierzchTimer, [this] { NaWierzchTimerTimer(); });
 }
 
-TDownloadUi::~TDownloadUi() {
-    delete NaWierzchTimer;
-}
+TDownloadUi::~TDownloadUi() = default;
 
 void TDownloadUi::WlaczNaWierzchTimer() {
-    NaWierzchTimer->start();
+    NaWierzchTimer.start();
 }
 
 void TDownloadUi::NaWierzchTimerTimer() {
-    NaWierzchTimer->stop();
-    if (flow_ && flow_->PoolIdle())
+    NaWierzchTimer.stop();
+    if (flow_.PoolIdle())
         BaloonFrmSend2Top();
-    if (baloon_ && baloon_->WynikiPoszukiwan().size() == 1)
+    if (baloon_.WynikiPoszukiwan().size() == 1)
         ShowVideoAdviceBalloon(tray_, desktop_,
-                               baloon_->WynikiPoszukiwan().front()->pobrano_napisy ? AdviceDlSubs
-                                                                                   : AdviceNotFound);
+                               baloon_.WynikiPoszukiwan().front()->pobrano_napisy ? AdviceDlSubs
+                                                                                  : AdviceNotFound);
 }
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
@@ -59,13 +56,14 @@ std::string TDownloadUi::MiejsceZapisu(const std::string& proposedName) {
 }
 
 void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
-    if (movieFileSearcher_)
-        movieFileSearcher_->Szukaj(folder, lang);
+    movieFileSearcher_.Szukaj(folder, lang);
 }
 
 void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
-    if (baloon_)
-        baloon_->DodajWynik(wynik, std::move(banner));
+    const bool done = PartiaZakonczona();
+    baloon_.DodajWynik(wynik, std::move(banner), done);
+    if (!done)
+        noweWyniki_ = true;
     if (tray_.Available())
         return;
     // Without a notification area the balloon may go unseen: the outcome is also told as a notification.
@@ -79,8 +77,15 @@ void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::share
 }
 
 void TDownloadUi::BaloonFrmSend2Top() {
-    if (baloon_)
-        baloon_->Send2Top();
+    if (noweWyniki_ && PartiaZakonczona()) { // its results show once
+        noweWyniki_ = false;
+        baloon_.show();
+    }
+    baloon_.Send2Top();
+}
+
+bool TDownloadUi::PartiaZakonczona() const {
+    return flow_.PoolIdle() && flow_.uruchomionych_watkow() == 0;
 }
 
 void TDownloadUi::PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) {

@@ -3,9 +3,9 @@
 #include "app/PobieranieNapisow.h"
 #include "platform/Desktop.h"
 
-#include <memory>
+#include <QTimer>
 
-class QTimer;
+#include <memory>
 
 namespace subvane::forms {
 
@@ -15,26 +15,25 @@ class TBaloonFrm;
 class TMovieFileSearcherFrm;
 class TTrayIcon;
 
-// The download flow's questions and reports as the desktop program shows them: message boxes in
-// front of everything, the save dialog, the tray icon, results in the result balloon (and, on a
-// desktop without a notification area, also as a desktop notification), the update and message
-// windows.
+// The download flow with the windows it reports to: message boxes in front of everything, the save
+// dialog, the tray icon, results in the result balloon (and, on a desktop without a notification
+// area, also as a desktop notification), the update and message windows. The flow is its own and
+// goes first, so no download outlives the windows it reports to.
 class TDownloadUi : public TPobieranieUi {
 public:
     TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& aktualizacja,
-                TAdditionalMsgFrm& wiadomosc);
+                TAdditionalMsgFrm& wiadomosc, TBaloonFrm& baloon, TMovieFileSearcherFrm& movieFileSearcher);
     ~TDownloadUi() override;
     TDownloadUi(const TDownloadUi&) = delete;
     TDownloadUi& operator=(const TDownloadUi&) = delete;
 
-    void SetFlow(TPobieranieNapisow* flow) { flow_ = flow; }
-    void SetBaloon(TBaloonFrm* baloon) { baloon_ = baloon; }
-    void SetMovieFileSearcher(TMovieFileSearcherFrm* searcher) { movieFileSearcher_ = searcher; }
+    TPobieranieNapisow& Flow() { return flow_; }
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
     std::string MiejsceZapisu(const std::string& proposedName) override;
     void WyszukajFilmyWKatalogu(const std::string& folder, int lang) override;
+    // The balloon shows once a batch of downloads is done (the pool is idle), not at every result of it.
     void DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) override;
     void PokazAktualizacje(std::shared_ptr<TsvUpdateInfo> updateInfo) override;
     void PokazWiadomosc(const std::string& url) override;
@@ -48,17 +47,21 @@ public:
 
     // 2.5 s after a browser page opened for a download: the balloon back in front (when no download
     // runs any more), and the advice that fits a single result offered.
-    QTimer* NaWierzchTimer;
+    QTimer NaWierzchTimer;
     void NaWierzchTimerTimer();
 
 private:
+    // No download of the batch runs any more (the pool-idle flag is set too).
+    bool PartiaZakonczona() const;
+
     TTrayIcon& tray_;
     TDesktop& desktop_;
     TAktualizacjaFrm& aktualizacja_;
     TAdditionalMsgFrm& wiadomosc_;
-    TPobieranieNapisow* flow_ = nullptr;
-    TBaloonFrm* baloon_ = nullptr;
-    TMovieFileSearcherFrm* movieFileSearcher_ = nullptr;
+    TBaloonFrm& baloon_;
+    TMovieFileSearcherFrm& movieFileSearcher_;
+    bool noweWyniki_ = false; // results of the running batch the balloon has not shown yet
+    TPobieranieNapisow flow_{*this};
 };
 
 } // namespace subvane::forms

@@ -2,24 +2,22 @@
 
 #include "app/TestPobierania.h"
 #include "app/forms/ProgramIcon.h"
-#include "platform/LeftThreads.h"
+#include "platform/forms/BusyWindow.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowLook.h"
 
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QThread>
-#include <QTimer>
+
+#include <memory>
 
 namespace subvane::forms {
 namespace {
 
 constexpr int kProgressMaximum = 16;
-constexpr int kTestRunning = -1;
-constexpr int kPollMs = 50;
 
 } // namespace
 
@@ -46,9 +44,6 @@ TNapisyTestoweFrm::TNapisyTestoweFrm(QWidget* parent)
     ProgressBar1->setRange(0, kProgressMaximum);
     ProgressBar1->setTextVisible(false);
     connect(Button1, &QPushButton::clicked, this, &TNapisyTestoweFrm::Button1Click);
-    testPoll_ = new QTimer(this);
-    testPoll_->setInterval(kPollMs);
-    connect(testPoll_, &QTimer::timeout, this, &TNapisyTestoweFrm::CheckTest);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -65,41 +60,35 @@ TNapisyTestoweFrm::TNapisyTestoweFrm(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
 }
 
-TNapisyTestoweFrm::~TNapisyTestoweFrm() {
-    LeaveThread(std::move(test_));
-}
+TNapisyTestoweFrm::~TNapisyTestoweFrm() = default;
 
 void TNapisyTestoweFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!test_.joinable()) {
-        ProgressBar1->setRange(0, kProgressMaximum);
-        ProgressBar1->setValue(0);
-        Button1->setEnabled(true);
-    }
+    ProgressBar1->setRange(0, kProgressMaximum);
+    ProgressBar1->setValue(0);
     CenterOnScreen(*this);
     raise();
     activateWindow();
 }
 
-void TNapisyTestoweFrm::Button1Click() {
-    if (test_.joinable())
-        return;
-    Button1->setEnabled(false);
-    ProgressBar1->setRange(0, 0); // busy until the service answers
-    testOutcome_ = std::make_shared<std::atomic<int>>(kTestRunning);
-    test_ = std::jthread([outcome = testOutcome_](std::stop_token stop) {
-        outcome->store(TestPobieraniaNapisow(stop) ? 1 : 0);
-    });
-    testPoll_->start();
+void TNapisyTestoweFrm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        testRunning_ = false; // the window going away stops the request (RunWhileWaiting)
 }
 
-void TNapisyTestoweFrm::CheckTest() {
-    const int outcome = testOutcome_->load();
-    if (outcome == kTestRunning)
+void TNapisyTestoweFrm::Button1Click() {
+    if (testRunning_)
         return;
-    testPoll_->stop();
-    test_.join(); // it has stored its outcome: at its end already
-    TestTerminated(outcome == 1);
+    testRunning_ = true;
+    ProgressBar1->setRange(0, 0); // busy until the service answers
+    auto passed = std::make_shared<bool>(false);
+    RunWhileWaiting(
+        this, [passed](std::stop_token stop) { *passed = TestPobieraniaNapisow(stop); },
+        [this, passed] {
+            testRunning_ = false;
+            TestTerminated(*passed);
+        });
 }
 
 void TNapisyTestoweFrm::TestTerminated(bool passed) {
@@ -118,7 +107,6 @@ void TNapisyTestoweFrm::TestTerminated(bool passed) {
             "sieci internet, oraz czy program nie jest blokowany przez oprogramowanie typu firewall. "
             "Następnie pownownie wykonaj test.",
             TMessageButtons::Ok, this);
-        Button1->setEnabled(true);
     }
     emit TestFinished(passed);
 }

@@ -2,13 +2,8 @@
 
 #include <QWidget>
 
-#include <atomic>
-#include <memory>
-#include <thread>
-
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace subvane::forms {
 
@@ -20,26 +15,23 @@ public:
     explicit TNapisyTestoweFrm(QWidget* parent = nullptr);
     ~TNapisyTestoweFrm() override;
 
+    // "Rozpocznij test": asks the service off the main thread; closing the window stops the request.
     void Button1Click();
-    bool TestRunning() const { return test_.joinable(); }
+    bool TestRunning() const { return testRunning_; }
 
 signals:
     void TestFinished(bool passed);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void TestTerminated(bool passed);
-    void CheckTest();
 
     QPushButton* Button1;
     QProgressBar* ProgressBar1;
-    // The request runs on a thread of its own; the window looks for its outcome now and then, so a
-    // window closed meanwhile only asks the thread to stop and leaves it (platform/LeftThreads).
-    std::jthread test_;
-    std::shared_ptr<std::atomic<int>> testOutcome_; // kTestRunning until the thread stores 0 or 1
-    QTimer* testPoll_;
+    bool testRunning_ = false;
 };
 
 } // namespace subvane::forms

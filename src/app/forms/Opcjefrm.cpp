@@ -122,32 +122,9 @@ TOpcjefrm::TOpcjefrm(TDesktop& desktop, QWidget* parent)
     CatchDirectories();
 }
 
-QWidget* TOpcjefrm::StronaNapisy() {
+// The folder for videos on CD/DVD: the box that switches it on, the folder, its picker and the help.
+QHBoxLayout* TOpcjefrm::KatalogCD(QWidget* page) {
     using namespace ustawienia;
-    auto* page = new QWidget;
-    ComboBox2 = IndexList(kJezykiNapisow, jezyk, page);
-    ComboBox1 = IndexList(kFormatyNapisow, format_napisow, page);
-    ComboBox3 = IndexList(kKodowaniaNapisow, kodowanie_napisow, page);
-    auto* zapis = new QGroupBox(QStringLiteral("Zapisuj napisy"), page);
-    auto* zapisForm = new QFormLayout(zapis);
-    zapisForm->addRow(QStringLiteral("w języku:"), ComboBox2);
-    zapisForm->addRow(QStringLiteral("w formacie:"), ComboBox1);
-    zapisForm->addRow(QStringLiteral("w kodowaniu:"), ComboBox3);
-
-    ComboBox4 = TextList(kRozszerzeniaNapisow, rozszerzenieMicroDVD, page);
-    ComboBox5 = TextList(kRozszerzeniaNapisow, rozszerzenieSRT, page);
-    ComboBox6 = TextList(kRozszerzeniaNapisow, rozszerzenieMPL2, page);
-    ComboBox7 = TextList(kRozszerzeniaNapisow, rozszerzenieTMPlayer, page);
-    auto* rozszerzenia = new QGroupBox(QStringLiteral("Rozszerzenia plików z napisami"), page);
-    auto* rozszerzeniaForm = new QFormLayout(rozszerzenia);
-    rozszerzeniaForm->addRow(QStringLiteral("MicroDVD:"), ComboBox4);
-    rozszerzeniaForm->addRow(QStringLiteral("SRT:"), ComboBox5);
-    rozszerzeniaForm->addRow(QStringLiteral("MPL2:"), ComboBox6);
-    rozszerzeniaForm->addRow(QStringLiteral("TMPlayer:"), ComboBox7);
-    auto* top = new QHBoxLayout;
-    top->addWidget(zapis, 3);
-    top->addWidget(rozszerzenia, 2);
-
     CheckBox3 = new QCheckBox(QStringLiteral("Dla filmów znajdujących się na CD/DVD do folderu:"), page);
     Edit4 = new QLineEdit(page);
     connect(CheckBox3, &QCheckBox::clicked, this, [this](bool checked) {
@@ -183,6 +160,36 @@ QWidget* TOpcjefrm::StronaNapisy() {
     folderRow->addWidget(Edit4, 1);
     folderRow->addWidget(SpeedButton1);
     folderRow->addWidget(SpeedButton2);
+    return folderRow;
+}
+
+QWidget* TOpcjefrm::StronaNapisy() {
+    using namespace ustawienia;
+    auto* page = new QWidget(this);
+    ComboBox2 = IndexList(kJezykiNapisow, jezyk, page);
+    ComboBox1 = IndexList(kFormatyNapisow, format_napisow, page);
+    ComboBox3 = IndexList(kKodowaniaNapisow, kodowanie_napisow, page);
+    auto* zapis = new QGroupBox(QStringLiteral("Zapisuj napisy"), page);
+    auto* zapisForm = new QFormLayout(zapis);
+    zapisForm->addRow(QStringLiteral("w języku:"), ComboBox2);
+    zapisForm->addRow(QStringLiteral("w formacie:"), ComboBox1);
+    zapisForm->addRow(QStringLiteral("w kodowaniu:"), ComboBox3);
+
+    ComboBox4 = TextList(kRozszerzeniaNapisow, rozszerzenieMicroDVD, page);
+    ComboBox5 = TextList(kRozszerzeniaNapisow, rozszerzenieSRT, page);
+    ComboBox6 = TextList(kRozszerzeniaNapisow, rozszerzenieMPL2, page);
+    ComboBox7 = TextList(kRozszerzeniaNapisow, rozszerzenieTMPlayer, page);
+    auto* rozszerzenia = new QGroupBox(QStringLiteral("Rozszerzenia plików z napisami"), page);
+    auto* rozszerzeniaForm = new QFormLayout(rozszerzenia);
+    rozszerzeniaForm->addRow(QStringLiteral("MicroDVD:"), ComboBox4);
+    rozszerzeniaForm->addRow(QStringLiteral("SRT:"), ComboBox5);
+    rozszerzeniaForm->addRow(QStringLiteral("MPL2:"), ComboBox6);
+    rozszerzeniaForm->addRow(QStringLiteral("TMPlayer:"), ComboBox7);
+    auto* top = new QHBoxLayout;
+    top->addWidget(zapis, 3);
+    top->addWidget(rozszerzenia, 2);
+
+    QHBoxLayout* folderRow = KatalogCD(page);
 
     auto* brak = new QGroupBox(QStringLiteral("Gdy nie znaleziono napisów"), page);
     auto* brakColumn = new QVBoxLayout(brak);
@@ -214,7 +221,7 @@ QWidget* TOpcjefrm::StronaNapisy() {
 
 QWidget* TOpcjefrm::StronaOkladki() {
     using namespace ustawienia;
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     CheckBox_okladki_pobieraj = BoolBox(
         QStringLiteral("Jeśli istnieje możliwość pobieraj okładki dla folderów"), okladki_pobieraj, page);
     CheckBox_okladki_ocena =
@@ -258,7 +265,7 @@ QWidget* TOpcjefrm::StronaOkladki() {
 
 QWidget* TOpcjefrm::StronaUstawienia() {
     using namespace ustawienia;
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     RadioGroup1 = Radios(QStringLiteral("Pojedyncze kliknięcie w nazwę pliku spowoduje:"),
                          nazwa_pliku_klikniecie, column, page);
@@ -275,7 +282,6 @@ QWidget* TOpcjefrm::StronaUstawienia() {
     CheckBox1 = BoolBox(QStringLiteral("Wykrywaj zniknięcie menu \"znajdź i dopasuj napisy\""),
                         zmiany_w_rejestrach, page);
     Label32 = new TLinkLabel(QStringLiteral("(kliknij aby sprawdzić status)"), page);
-    Label32->SetColor(QColor(0x1f, 0x5f, 0xa8));
     connect(Label32, &TLinkLabel::clicked, this, &TOpcjefrm::IntegrationCheckRequested);
     for (QCheckBox* box : {CheckBox4, CheckBox2, CheckBox7, CheckBox9})
         column->addWidget(box);
@@ -286,6 +292,12 @@ QWidget* TOpcjefrm::StronaUstawienia() {
     column->addLayout(menuRow);
     column->addStretch();
     return page;
+}
+
+void TOpcjefrm::Pokaz() {
+    show();
+    raise();
+    activateWindow();
 }
 
 void TOpcjefrm::showEvent(QShowEvent* event) {

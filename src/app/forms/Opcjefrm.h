@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,6 +28,9 @@ class TOpcjefrm : public QDialog {
     Q_OBJECT
 public:
     explicit TOpcjefrm(TDesktop& desktop, QWidget* parent = nullptr);
+
+    // Shows the window in front ("Opcje" in the tray menu, -opcje).
+    void Pokaz();
 
     // Loads every control from its setting and refreshes the statistics (without asking to log in).
     void FormActivate();
@@ -88,6 +92,7 @@ protected:
 private:
     QWidget* StronaKonto();
     QWidget* StronaNapisy();
+    QHBoxLayout* KatalogCD(QWidget* page);
     QWidget* StronaOkladki();
     QWidget* StronaUstawienia();
     QWidget* StronaSkorki();

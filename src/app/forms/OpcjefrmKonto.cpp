@@ -1,10 +1,10 @@
 // The options window's "Konto" page: the account's statistics, fetched in the background.
-#include "app/AppSettings.h"
 #include "app/ServicePages.h"
 #include "app/VideoAdvice.h"
 #include "app/forms/Opcjefrm.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/WindowLook.h"
+#include "service/Konto.h"
 #include "service/forms/ZalogujFrm.h"
 
 #include <QGridLayout>
@@ -25,7 +25,7 @@ QIcon RefreshIcon() {
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor blue(0x1f, 0x5f, 0xa8);
+    const QColor blue = LinkColor();
     p.setPen(QPen(blue, 2.4, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     const QRectF ring(4, 4, 16, 16);
@@ -41,7 +41,7 @@ QIcon RefreshIcon() {
 } // namespace
 
 QWidget* TOpcjefrm::StronaKonto() {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     auto* heading = new QLabel(QStringLiteral("Twoje konto w Subvane"), page);
     Bold(*heading, 1.15);
     Label3 = new QLabel(page);
@@ -102,8 +102,6 @@ QWidget* TOpcjefrm::StronaKonto() {
 
     Label10 = new TLinkLabel(QStringLiteral("Zobacz video informację odnośnie rankingu Subvane"), page);
     Label11 = new TLinkLabel(QStringLiteral("Zobacz TOP 600"), page);
-    for (TLinkLabel* link : {ZalogujLabel, WylogujLabel, Label10, Label11})
-        link->SetColor(QColor(0x1f, 0x5f, 0xa8));
     connect(Label10, &TLinkLabel::clicked, this, [this] { ShowVideoAdvice(desktop_, AdviceRank); });
     connect(Label11, &TLinkLabel::clicked, this, [this] { desktop_.OpenUrl(StronaRankingu()); });
     auto* links = new QHBoxLayout;
@@ -143,7 +141,7 @@ void TOpcjefrm::OdswiezStatystyki(bool zaloguj) {
 }
 
 void TOpcjefrm::OdswiezStatystykiTerminate(const TRequestOutcome& outcome, const TApiSubvane& api) {
-    switch (WidokKonta(outcome.answered, api.UserInfo.get())) {
+    switch (WidokKonta(outcome.answered, api.UserInfo.get(), api.user_nick, api.user_password)) {
     case TWidokKonta::Zalogowany:
         ZalogujLabel->hide();
         WylogujLabel->show();
@@ -156,6 +154,8 @@ void TOpcjefrm::OdswiezStatystykiTerminate(const TRequestOutcome& outcome, const
         break;
     case TWidokKonta::BezOdpowiedzi:
         KontoBezOdpowiedzi();
+        break;
+    case TWidokKonta::Nieaktualny:
         break;
     }
 }

@@ -22,7 +22,7 @@ constexpr int kPreviewWidth = 320; // wider previews are scaled down to fit the 
 } // namespace
 
 QWidget* TOpcjefrm::StronaSkorki() {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     ListBox1 = new QListWidget(page);
     ListBox1->setFixedWidth(150);
     connect(ListBox1, &QListWidget::itemClicked, this, &TOpcjefrm::ListBox1Click);
@@ -37,8 +37,6 @@ QWidget* TOpcjefrm::StronaSkorki() {
     SkinPreviewImage->setToolTip(QStringLiteral("Kliknij, aby zobaczyć drugi podgląd"));
     SkinPreviewImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label8 = new TLinkLabel(QStringLiteral("Pobierz nowe skórki"), page);
-    for (TLinkLabel* link : {SkinEmailLabel, SkinLinkLabel, Label8})
-        link->SetColor(QColor(0x1f, 0x5f, 0xa8));
     connect(SkinEmailLabel, &TLinkLabel::clicked, this,
             [this] { desktop_.OpenMail(SkinEmailLabel->text().toStdString(), {}); });
     connect(SkinLinkLabel, &TLinkLabel::clicked, this, [this] {

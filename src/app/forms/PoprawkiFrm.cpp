@@ -3,6 +3,7 @@
 #include "app/forms/ProgramIcon.h"
 #include "app/forms/StateIcons.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/WindowLook.h"
 #include "service/forms/ServiceRequest.h"
 
 #include <QFileDialog>
@@ -12,21 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <filesystem>
 
 namespace subvane::forms {
 namespace {
-
-QLabel* Bold(const QString& text, QWidget* parent, qreal scale = 1.0) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * scale);
-    label->setFont(font);
-    return label;
-}
 
 // A read-only field that opens a file dialog when clicked.
 QLineEdit* PickerField(const QString& placeholder, QWidget* parent) {
@@ -53,10 +44,7 @@ TPoprawkiFrm::TPoprawkiFrm(TWyborPliku wybierzFilm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), wybierzFilm_(std::move(wybierzFilm)),
       wybierzNapisy_(WybierzNapisy) {
     setWindowTitle(QStringLiteral("Dodawanie poprawionych/lepszych napisów..."));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    WhiteBackground(*this);
 
     auto* picture = new QLabel(this);
     picture->setPixmap(ProgramIcon().pixmap(64, 64));
@@ -86,7 +74,9 @@ TPoprawkiFrm::TPoprawkiFrm(TWyborPliku wybierzFilm, QWidget* parent)
 
     auto* steps = new QVBoxLayout;
     steps->setSpacing(4);
-    steps->addWidget(Bold(QStringLiteral("Poprawianie napisów:"), this, 1.2));
+    auto* heading = new QLabel(QStringLiteral("Poprawianie napisów:"), this);
+    Bold(*heading, 1.2);
+    steps->addWidget(heading);
     const QString kroki[] = {
         QStringLiteral("KROK 1 - Wskaż film, do którego posiadasz poprawione/lepsze napisy:"),
         QStringLiteral("KROK 2 - Wskaż poprawione/lepsze napisy:"),
@@ -121,8 +111,7 @@ void TPoprawkiFrm::showEvent(QShowEvent* event) {
     Button1->setEnabled(true);
     Edit1->clear();
     Edit2->clear();
-    if (QScreen* where = screen())
-        move(where->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
     raise();
     activateWindow();
     Memo1->setFocus();

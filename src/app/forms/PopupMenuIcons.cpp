@@ -48,131 +48,170 @@ void Page(QPainter& p) {
         p.drawLine(QPointF(11, y), QPointF(21, y));
 }
 
+void DrawPobierz(QPainter& p) {
+    p.setPen(QPen(kGrey, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 28), QPointF(26, 28));
+    Arrow(p, kGreen, false, 16, 3, 25);
+}
+
+void DrawKatalog(QPainter& p) {
+    Folder(p);
+    Arrow(p, kGreen, false, 20, 2, 24);
+}
+
+void DrawDodaj(QPainter& p) {
+    p.setPen(QPen(kGrey, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 28), QPointF(26, 28));
+    Arrow(p, kBlue, true, 16, 3, 25);
+}
+
+void DrawPopraw(QPainter& p) {
+    Page(p);
+    p.save();
+    p.translate(21, 17);
+    p.rotate(45);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xf0, 0x9a, 0x2a));
+    p.drawRect(QRectF(-3, -12, 6, 18));
+    p.setBrush(kGrey);
+    p.drawPolygon(QPolygonF({{-3, 6}, {3, 6}, {0, 11}}));
+    p.restore();
+}
+
+void DrawKolejka(QPainter& p) {
+    p.setPen(QPen(kBlue, 2.5));
+    p.setBrush(kPaper);
+    p.drawEllipse(QPointF(16, 16), 12, 12);
+    p.setPen(QPen(kGrey, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 16), QPointF(16, 8));
+    p.drawLine(QPointF(16, 16), QPointF(22, 19));
+}
+
+void DrawTest(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(QPointF(16, 16), 13, 13);
+    p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({{10, 16.5}, {14.5, 21}, {22.5, 11.5}}));
+}
+
+void DrawParametry(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGrey);
+    p.drawRoundedRect(QRectF(3, 6, 26, 20), 2, 2);
+    p.setBrush(kPaper);
+    for (int x = 5; x < 28; x += 5) {
+        p.drawRect(QRectF(x, 8, 3, 3));
+        p.drawRect(QRectF(x, 21, 3, 3));
+    }
+    p.setBrush(QColor(0x7f, 0xb2, 0xe8));
+    p.drawRect(QRectF(7, 13, 18, 6));
+}
+
+void DrawSzukaj(QPainter& p) {
+    p.setPen(QPen(kGrey, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    p.setPen(QPen(kBlue, 3));
+    p.setBrush(QColor(0xdd, 0xea, 0xf8));
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+}
+
+void DrawOpcje(QPainter& p) {
+    QPainterPath gear;
+    for (int i = 0; i < 16; ++i) {
+        const qreal angle = i * M_PI / 8;
+        const qreal r = (i % 2 == 0) ? 14 : 10.5;
+        const QPointF point(16 + r * std::cos(angle), 16 + r * std::sin(angle));
+        i == 0 ? gear.moveTo(point) : gear.lineTo(point);
+    }
+    gear.closeSubpath();
+    gear.addEllipse(QPointF(16, 16), 4.5, 4.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGrey);
+    p.drawPath(gear);
+}
+
+void DrawInfo(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QPointF(16, 16), 13, 13);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 9.5), 2.3, 2.3);
+    p.drawRoundedRect(QRectF(14, 13.5, 4, 11), 1.5, 1.5);
+}
+
+void DrawPomoc(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xe0, 0x8a, 0x1e));
+    p.drawEllipse(QPointF(16, 16), 13, 13);
+    QFont font = p.font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+void DrawZaloguj(QPainter& p) {
+    p.setPen(QPen(QColor(0xc9, 0x93, 0x1e), 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(10, 16), 6, 6);
+    p.drawLine(QPointF(16, 16), QPointF(29, 16));
+    p.drawLine(QPointF(25, 16), QPointF(25, 21));
+    p.drawLine(QPointF(21, 16), QPointF(21, 20));
+}
+
+void DrawWyloguj(QPainter& p) {
+    p.setPen(QPen(kGrey, 2.5));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(4, 4, 14, 24));
+    p.save(); // an arrow out of the door, to the right
+    p.translate(29, 16);
+    p.rotate(90);
+    Arrow(p, kRed, true, 0, 0, 17);
+    p.restore();
+}
+
+void DrawZakoncz(QPainter& p) {
+    p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(5, 6, 22, 22), 125 * 16, 290 * 16);
+    p.drawLine(QPointF(16, 3), QPointF(16, 15));
+}
+
 void Draw(QPainter& p, TMenuIcon icon) {
     switch (icon) {
     case TMenuIcon::Pobierz:
-        p.setPen(QPen(kGrey, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(6, 28), QPointF(26, 28));
-        Arrow(p, kGreen, false, 16, 3, 25);
-        break;
+        return DrawPobierz(p);
     case TMenuIcon::Katalog:
-        Folder(p);
-        Arrow(p, kGreen, false, 20, 2, 24);
-        break;
+        return DrawKatalog(p);
     case TMenuIcon::Dodaj:
-        p.setPen(QPen(kGrey, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(6, 28), QPointF(26, 28));
-        Arrow(p, kBlue, true, 16, 3, 25);
-        break;
+        return DrawDodaj(p);
     case TMenuIcon::Popraw:
-        Page(p);
-        p.save();
-        p.translate(21, 17);
-        p.rotate(45);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xf0, 0x9a, 0x2a));
-        p.drawRect(QRectF(-3, -12, 6, 18));
-        p.setBrush(kGrey);
-        p.drawPolygon(QPolygonF({{-3, 6}, {3, 6}, {0, 11}}));
-        p.restore();
-        break;
+        return DrawPopraw(p);
     case TMenuIcon::Kolejka:
-        p.setPen(QPen(kBlue, 2.5));
-        p.setBrush(kPaper);
-        p.drawEllipse(QPointF(16, 16), 12, 12);
-        p.setPen(QPen(kGrey, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(16, 16), QPointF(16, 8));
-        p.drawLine(QPointF(16, 16), QPointF(22, 19));
-        break;
+        return DrawKolejka(p);
     case TMenuIcon::Test:
-        p.setPen(Qt::NoPen);
-        p.setBrush(kGreen);
-        p.drawEllipse(QPointF(16, 16), 13, 13);
-        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({{10, 16.5}, {14.5, 21}, {22.5, 11.5}}));
-        break;
+        return DrawTest(p);
     case TMenuIcon::Opis:
-        Page(p);
-        break;
+        return Page(p);
     case TMenuIcon::Parametry:
-        p.setPen(Qt::NoPen);
-        p.setBrush(kGrey);
-        p.drawRoundedRect(QRectF(3, 6, 26, 20), 2, 2);
-        p.setBrush(kPaper);
-        for (int x = 5; x < 28; x += 5) {
-            p.drawRect(QRectF(x, 8, 3, 3));
-            p.drawRect(QRectF(x, 21, 3, 3));
-        }
-        p.setBrush(QColor(0x7f, 0xb2, 0xe8));
-        p.drawRect(QRectF(7, 13, 18, 6));
-        break;
+        return DrawParametry(p);
     case TMenuIcon::Szukaj:
-        p.setPen(QPen(kGrey, 3.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(19, 19), QPointF(28, 28));
-        p.setPen(QPen(kBlue, 3));
-        p.setBrush(QColor(0xdd, 0xea, 0xf8));
-        p.drawEllipse(QPointF(13, 13), 9, 9);
-        break;
-    case TMenuIcon::Opcje: {
-        QPainterPath gear;
-        for (int i = 0; i < 16; ++i) {
-            const qreal angle = i * M_PI / 8;
-            const qreal r = (i % 2 == 0) ? 14 : 10.5;
-            const QPointF point(16 + r * std::cos(angle), 16 + r * std::sin(angle));
-            i == 0 ? gear.moveTo(point) : gear.lineTo(point);
-        }
-        gear.closeSubpath();
-        gear.addEllipse(QPointF(16, 16), 4.5, 4.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kGrey);
-        p.drawPath(gear);
-        break;
-    }
+        return DrawSzukaj(p);
+    case TMenuIcon::Opcje:
+        return DrawOpcje(p);
     case TMenuIcon::Info:
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
-        p.drawEllipse(QPointF(16, 16), 13, 13);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(16, 9.5), 2.3, 2.3);
-        p.drawRoundedRect(QRectF(14, 13.5, 4, 11), 1.5, 1.5);
-        break;
-    case TMenuIcon::Pomoc: {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xe0, 0x8a, 0x1e));
-        p.drawEllipse(QPointF(16, 16), 13, 13);
-        QFont font = p.font();
-        font.setPixelSize(20);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    }
+        return DrawInfo(p);
+    case TMenuIcon::Pomoc:
+        return DrawPomoc(p);
     case TMenuIcon::Zaloguj:
-        p.setPen(QPen(QColor(0xc9, 0x93, 0x1e), 3.5, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(10, 16), 6, 6);
-        p.drawLine(QPointF(16, 16), QPointF(29, 16));
-        p.drawLine(QPointF(25, 16), QPointF(25, 21));
-        p.drawLine(QPointF(21, 16), QPointF(21, 20));
-        break;
+        return DrawZaloguj(p);
     case TMenuIcon::Wyloguj:
-        p.setPen(QPen(kGrey, 2.5));
-        p.setBrush(kPaper);
-        p.drawRect(QRectF(4, 4, 14, 24));
-        p.save(); // an arrow out of the door, to the right
-        p.translate(29, 16);
-        p.rotate(90);
-        Arrow(p, kRed, true, 0, 0, 17);
-        p.restore();
-        break;
+        return DrawWyloguj(p);
     case TMenuIcon::Zakoncz:
-        p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(5, 6, 22, 22), 125 * 16, 290 * 16);
-        p.drawLine(QPointF(16, 3), QPointF(16, 15));
-        break;
+        return DrawZakoncz(p);
     }
 }
 

@@ -1,143 +1,98 @@
 #pragma once
 
-#include "app/CommandLine.h"
-#include "app/NotifyMode.h"
-#include "app/VideoAdvice.h"
+#include "app/forms/AboutFrm.h"
+#include "app/forms/CheckRegistryFrm.h"
+#include "app/forms/CommandLineDispatch.h"
+#include "app/forms/DownloadUi.h"
+#include "app/forms/FilmInfoFrm.h"
+#include "app/forms/KolejkaFrm.h"
+#include "app/forms/MovieFacts.h"
+#include "app/forms/NapisyTestoweFrm.h"
+#include "app/forms/Opcjefrm.h"
+#include "app/forms/PierwszeUruchomienie.h"
+#include "app/forms/PoprawkiFrm.h"
+#include "app/forms/TrayIcon.h"
+#include "app/forms/TrayMenu.h"
+#include "app/forms/UnsavedSettingsNotice.h"
+#include "app/forms/UploadHost.h"
 #include "platform/forms/FileManager.h"
+#include "service/forms/AdditionalMsgFrm.h"
+#include "service/forms/AktualizacjaFrm.h"
+#include "service/forms/ReportBadSubsFrm.h"
+#include "service/forms/SubtitlesFileSearcherFrm.h"
+#include "ui/CacheOkladek.h"
 #include "ui/forms/BaloonFrm.h"
+#include "ui/forms/MovieFileSearcherFrm.h"
+#include "ui/forms/ReportBadAssocationFrm.h"
+#include "ui/forms/wyszukiwarkaFrm.h"
 
-#include <QObject>
-
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QMenu;
-class QWidget;
-class QTimer;
-
-namespace subvane {
-class TCache_okladek;
-class TPobieranieNapisow;
-} // namespace subvane
-
 namespace subvane::forms {
 
-class TAboutFrm;
-class TAdditionalMsgFrm;
-class TAktualizacjaFrm;
-class TCheckRegistryFrm;
-class TDownloadUi;
-class TFilmInfofrm;
-class TKolejkaFrm;
-class TMovieFileSearcherFrm;
-class TNapisyTestoweFrm;
-class TOpcjefrm;
-class TReportBadSubsFrm;
-class TPoprawkiFrm;
-class TSubtitlesFileSearcherFrm;
-class TTrayIcon;
-class TUploadHost;
-class TWindowEndpoint;
-class TReportBadAssocationFrm;
-class TwyszukiwarkaFrm;
-
-enum class TOpisOpenMode { OpenFromFile, OpenFromHash };
-
-// The program's main window. It is never visible: it owns the tray icon and its menu, the download
-// flow, receives the command lines of later starts, and holds the other windows.
-class TSubvaneFrm : public QObject, public TBaloonHost {
+// The program: every window, made once at start in the order they need each other and kept until the
+// end (the members go in reverse order). It is never visible itself; the user reaches the program
+// through the tray icon's menu, the result balloon (whose host it is) and the command lines of later
+// starts.
+class TSubvaneFrm final : public QObject, public TBaloonHost {
     Q_OBJECT
 public:
     TSubvaneFrm();
     ~TSubvaneFrm() override;
 
     // Runs the program's own command line (once, when everything exists) or a forwarded one.
-    void CheckParams(const std::optional<std::vector<std::string>>& params);
-
-    void PokazOpis(TOpisOpenMode mode, const std::string& filePath, const std::string& fileHash);
-    void PokazParametryTech(const std::string& filePath);
-    // "Pobierz napisy (wybierz katalog)": a chosen folder goes to the movie-file searcher.
-    void PobierzNapisyZKatalogu();
-    // "Dodaj nowe": a chosen folder (starting at the last one) goes to the upload window.
-    void DodajNoweNapisy();
-
-    void PokazOpcje();
-    // The tray menu where the pointer is (a start without arguments while the program runs).
-    void PokazMenuPrzyWskazniku();
-
-    // Offers an advice in a tray balloon (at most three times, never once opened).
-    void ShowVideoAdviceBalloon(TVideoAdvice kind);
-
-    // First run only: 3 s after the start, offers the test download once.
-    QTimer* TestoweNapisyTimer;
-    void TestoweNapisyTimerTimer();
-
-    TKolejkaFrm& Kolejka() { return *kolejkaFrm_; }
-    TNapisyTestoweFrm& NapisyTestowe() { return *napisyTestoweFrm_; }
-    TFilmInfofrm& FilmInfo() { return *filmInfoFrm_; }
-    TAktualizacjaFrm& Aktualizacja() { return *aktualizacjaFrm_; }
-    TAdditionalMsgFrm& AdditionalMsg() { return *additionalMsgFrm_; }
-    TReportBadSubsFrm& ReportBadSubs() { return *reportBadSubsFrm_; }
-    TAboutFrm& About() { return *aboutFrm_; }
-    TMovieFileSearcherFrm& MovieFileSearcher() { return *movieFileSearcherFrm_; }
-    TSubtitlesFileSearcherFrm& SubtitlesFileSearcher() { return *subtitlesFileSearcherFrm_; }
-    TCheckRegistryFrm& CheckRegistry() { return *checkRegistryFrm_; }
-    TOpcjefrm& Opcje() { return *opcjeFrm_; }
-    TPoprawkiFrm& Poprawki() { return *poprawkiFrm_; }
-    TDesktop& Desktop() { return desktop_; }
-    TPobieranieNapisow& Pobieranie() { return *flow_; }
-    TDownloadUi& DownloadUi() { return *downloadUi_; }
-    TwyszukiwarkaFrm& wyszukiwarkaFrm() { return *wyszukiwarkaFrm_; }
-    TBaloonFrm& BaloonFrm() { return *baloonFrm_; }
-    QMenu* Menu() { return menu_; }
+    void CheckParams(const std::optional<std::vector<std::string>>& params) {
+        commandLine_.CheckParams(params);
+    }
 
     // TBaloonHost
     void PokazOpisPoHashu(const std::string& path, const std::string& hash) override;
     void PobierzNapisyUpuszczone(const std::string& path) override;
-    QMenu* MenuZasobnika() override { return menu_; }
-    void ZakonczProgram() override { Zakoncz(); }
+    QMenu* MenuZasobnika() override { return &menu_.Menu(); }
+    void ZakonczProgram() override { menu_.Zakoncz(); }
     void PrzypiszFilm(TWynikPoszukiwan& wynik) override;
     void ZglosBledneSkojarzenie(TWynikPoszukiwan& wynik) override;
     void ZglosZleNapisy(TWynikPoszukiwan& wynik) override;
 
-private:
-    QMenu* CreateMenu();
-    static std::vector<std::string> OwnArguments(); // the process's own, without the program path
-    // Started with -handle=: to report to another program's window.
-    static bool StartedForAnotherProgram();
-    // The open dialog for videos ("Filmy"): one file or several.
-    std::vector<std::string> ChooseVideoFiles(bool several = true, QWidget* parent = nullptr);
-    void Komentarz(const std::string& target);
-    // A download for one video; a file that cannot be read is said in a message box.
-    void PobierzNapisyZPliku(const std::string& path, int lang);
-    void Zakoncz();
+    // For tests: the parts that are no windows (a test finds the windows among the top-level ones, as
+    // the user does).
+    struct TTestView {
+        TPobieranieNapisow& pobieranie;
+        TDownloadUi& downloads;
+        TPierwszeUruchomienie& pierwszeUruchomienie;
+        QMenu& menu;
+    };
+    TTestView TestView() { return {downloads_.Flow(), downloads_, pierwszeUruchomienie_, menu_.Menu()}; }
 
+private:
     TFileManagerDesktop desktop_;
-    tSubNotifyMode PokazBalloon; // the default way to report a download
-    QMenu* menu_;
-    TTrayIcon* tray_ = nullptr;
-    std::unique_ptr<TDownloadUi> downloadUi_;
-    std::unique_ptr<TPobieranieNapisow> flow_;
-    TKolejkaFrm* kolejkaFrm_;
-    TPoprawkiFrm* poprawkiFrm_;
-    TFilmInfofrm* filmInfoFrm_;
-    TNapisyTestoweFrm* napisyTestoweFrm_;
-    TAktualizacjaFrm* aktualizacjaFrm_;
-    TAdditionalMsgFrm* additionalMsgFrm_;
-    TReportBadSubsFrm* reportBadSubsFrm_;
-    TAboutFrm* aboutFrm_;
-    TMovieFileSearcherFrm* movieFileSearcherFrm_;
-    std::unique_ptr<TUploadHost> uploadHost_;
-    TSubtitlesFileSearcherFrm* subtitlesFileSearcherFrm_;
-    std::unique_ptr<TCache_okladek> cacheOkladek_; // the movie search's covers, for the whole run
-    TwyszukiwarkaFrm* wyszukiwarkaFrm_;
-    TReportBadAssocationFrm* reportBadAssocationFrm_;
-    TBaloonFrm* baloonFrm_;
-    TCheckRegistryFrm* checkRegistryFrm_;
-    TOpcjefrm* opcjeFrm_;
-    TWindowEndpoint* endpoint_;
+    TUnsavedSettingsNotice unsavedSettings_;
+    const int uruchomien_; // the starts before this one
+    TAktualizacjaFrm aktualizacja_{desktop_};
+    TAdditionalMsgFrm additionalMsg_{desktop_};
+    TReportBadSubsFrm reportBadSubs_;
+    TAboutFrm about_{desktop_};
+    TFilmInfofrm filmInfo_;
+    TNapisyTestoweFrm napisyTestowe_;
+    TPoprawkiFrm poprawki_;
+    TCache_okladek cacheOkladek_; // the movie search's covers, for the whole run
+    TwyszukiwarkaFrm wyszukiwarka_{cacheOkladek_, desktop_};
+    TReportBadAssocationFrm reportBadAssocation_;
+    TBaloonFrm baloon_{*this, desktop_};
+    TMovieFileSearcherFrm movieFileSearcher_;
+    TTrayIcon tray_;
+    TDownloadUi downloads_{tray_, desktop_, aktualizacja_, additionalMsg_, baloon_, movieFileSearcher_};
+    TKolejkaFrm kolejka_;
+    TUploadHost uploadHost_{tray_, desktop_};
+    TSubtitlesFileSearcherFrm upload_{uploadHost_};
+    TCheckRegistryFrm checkRegistry_;
+    TOpcjefrm opcje_{desktop_};
+    TMovieFacts movieFacts_{desktop_, filmInfo_};
+    TTrayMenu menu_;
+    TCommandLineDispatch commandLine_;
+    TPierwszeUruchomienie pierwszeUruchomienie_;
 };
 
 // Whether the media library loads. When it does not, says so and offers the download page of the

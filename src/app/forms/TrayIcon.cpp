@@ -12,9 +12,13 @@
 #include <QTimer>
 
 #include <iostream>
+#include <utility>
 
 namespace subvane::forms {
 namespace {
+
+constexpr int kPlaceWaitMs = 3000; // how long a balloon waits for the icon's place after the start
+constexpr int kPlaceCheckMs = 100;
 
 // The animations: the program's icon with an arrow moving down (downloads, green) or up (uploads, blue).
 std::vector<QIcon> ArrowFrames(bool up) {
@@ -43,7 +47,7 @@ std::vector<QIcon> ArrowFrames(bool up) {
 
 } // namespace
 
-TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
+TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::cerr << "napisy: brak obszaru powiadomień na pulpicie; program działa bez ikony.\n";
         QDBusConnection::sessionBus().connect(
@@ -54,13 +58,16 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
     }
     icon_ = new QSystemTrayIcon(ProgramIcon(), this);
     icon_->setToolTip(QStringLiteral("Subvane"));
-    icon_->setContextMenu(menu);
     connect(icon_, &QSystemTrayIcon::messageClicked, this, &TTrayIcon::MessageClicked);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             emit Clicked();
     });
     icon_->show();
+    unplaced_ = icon_->geometry(); // an X11 tray embeds the icon a moment later, moving it
+    shown_.start();
+    placeWatch_.setInterval(kPlaceCheckMs);
+    connect(&placeWatch_, &QTimer::timeout, this, &TTrayIcon::ShowHeldMessage);
     downloadFrames_ = ArrowFrames(false);
     uploadFrames_ = ArrowFrames(true);
     timer_ = new QTimer(this);
@@ -72,18 +79,50 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
     });
 }
 
+void TTrayIcon::SetContextMenu(QMenu& menu) {
+    if (icon_)
+        icon_->setContextMenu(&menu);
+}
+
 void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeoutMs,
                             std::function<void()> onClick) {
     onMessageClick_ = std::move(onClick);
     notificationId_ = 0;
     ++messageSerial_;
-    if (icon_) {
-        icon_->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+    const TMessage message{title, text, timeoutMs};
+    if (!icon_) {
+        Notify(message);
         return;
     }
-    // Without a tray the message still reaches the user: as a desktop notification when a
-    // notification service runs, and on stderr.
-    std::cerr << "napisy: " << title.toStdString() << ": " << text.toStdString() << '\n';
+    if (!Placed() && shown_.elapsed() < kPlaceWaitMs) {
+        held_ = message;
+        placeWatch_.start();
+        return;
+    }
+    icon_->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+}
+
+bool TTrayIcon::Placed() const {
+    const QRect now = icon_->geometry();
+    return !now.isEmpty() && now != unplaced_;
+}
+
+void TTrayIcon::ShowHeldMessage() {
+    const bool placed = Placed();
+    if (!held_ || (!placed && shown_.elapsed() < kPlaceWaitMs))
+        return;
+    placeWatch_.stop();
+    const TMessage message = *std::exchange(held_, std::nullopt);
+    if (placed)
+        icon_->showMessage(message.title, message.text, QSystemTrayIcon::Information, message.timeoutMs);
+    else
+        Notify(message);
+}
+
+void TTrayIcon::Notify(const TMessage& message) {
+    // The message still reaches the user: as a desktop notification when a notification service
+    // runs, and on stderr.
+    std::cerr << "napisy: " << message.title.toStdString() << ": " << message.text.toStdString() << '\n';
     QDBusMessage notify = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
@@ -92,8 +131,8 @@ void TTrayIcon::ShowMessage(const QString& title, const QString& text, int timeo
     const QStringList actions =
         onMessageClick_ ? QStringList{QStringLiteral("default"), QStringLiteral("Otwórz")} : QStringList();
     // The body may hold markup for the notification service: a file name in it must not.
-    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << title << text.toHtmlEscaped()
-           << actions << QVariantMap() << timeoutMs;
+    notify << QStringLiteral("Subvane") << 0u << QStringLiteral("napisy") << message.title
+           << message.text.toHtmlEscaped() << actions << QVariantMap() << message.timeoutMs;
     if (!onMessageClick_) {
         QDBusConnection::sessionBus().asyncCall(notify);
         return;

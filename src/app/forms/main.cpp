@@ -4,6 +4,8 @@
 #include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/FileManager.h"
 #include "platform/forms/QtTranslations.h"
 #include "pool/ThreadPool.h"
 #include "settings/Settings.h"
@@ -31,7 +33,7 @@ int main(int argc, char** argv) try {
     // so the X11 platform is preferred where the session offers one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    forms::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Subvane"));
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the program lives in the tray
@@ -43,13 +45,10 @@ int main(int argc, char** argv) try {
     TThreadsEndWithMain threads;
 
     // The pools hand their work for the main thread to the event loop.
-    MainThread::SetWakeHook([] {
-        QMetaObject::invokeMethod(
-            qApp, [] { MainThread::CheckSynchronize(0); }, Qt::QueuedConnection);
-    });
+    forms::DrainMainThreadInEventLoop();
     forms::TSubvaneFrm mainWindow;
 
-    if (!forms::SprawdzBibliotekeMediaInfo(mainWindow.Desktop()))
+    if (forms::TFileManagerDesktop desktop; !forms::SprawdzBibliotekeMediaInfo(desktop))
         return 1;
 
     instance.MarkReady();

@@ -12,6 +12,8 @@
 namespace subvane::forms {
 namespace {
 
+constexpr const char* kCancelButton = "subvaneCancelButton";
+
 // Lives as a child of the waiting window for the length of the work: it holds the window's waiting
 // look and cancels the work when the window goes away.
 class TWaiting : public QObject {
@@ -20,7 +22,7 @@ public:
         if (!window)
             return;
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-            if (button->isEnabled()) {
+            if (button->isEnabled() && !button->property(kCancelButton).toBool()) {
                 button->setEnabled(false);
                 disabled_.emplace_back(button);
             }
@@ -62,6 +64,10 @@ private:
 };
 
 } // namespace
+
+void SetCancelButton(QAbstractButton& button) {
+    button.setProperty(kCancelButton, true);
+}
 
 void RunWhileWaiting(QWidget* window, std::function<void(std::stop_token)> work, std::function<void()> done) {
     auto* waiting = new TWaiting(window);

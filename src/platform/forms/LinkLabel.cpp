@@ -1,5 +1,7 @@
 #include "platform/forms/LinkLabel.h"
 
+#include "platform/forms/WindowLook.h"
+
 #include <QMouseEvent>
 
 namespace subvane::forms {
@@ -10,7 +12,7 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, pare
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
-    SetColor(palette().color(QPalette::Link));
+    SetColor(LinkColor());
 }
 
 void TLinkLabel::SetColor(const QColor& color) {

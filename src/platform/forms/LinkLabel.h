@@ -5,8 +5,8 @@
 
 namespace subvane::forms {
 
-// A label that acts as a link: a pointing-hand cursor and a click signal. Its colour can follow the
-// pointer (the update window's link words light up together).
+// A label that acts as a link: underlined in the link colour, a pointing-hand cursor and a click
+// signal. Its colour can follow the pointer (the update window's link words light up together).
 class TLinkLabel : public QLabel {
     Q_OBJECT
 public:

@@ -2,23 +2,42 @@
 
 #include <QMessageBox>
 
-#include <optional>
+#include <deque>
 
 namespace subvane::forms {
 namespace {
 
-std::optional<TMessageAnswer> gNextAnswer;
+std::deque<TMessageAnswer> gAnswers;
+std::function<void(const std::string&)> gUnexpected;
 std::string gLastText;
+
+// What closing the box without choosing answers.
+TMessageAnswer ClosedAnswer(TMessageButtons buttons) {
+    switch (buttons) {
+    case TMessageButtons::YesNo:
+        return TMessageAnswer::No;
+    case TMessageButtons::YesNoCancel:
+    case TMessageButtons::OkCancel:
+        return TMessageAnswer::Cancel;
+    case TMessageButtons::Ok:
+        break;
+    }
+    return TMessageAnswer::Ok;
+}
 
 } // namespace
 
 TMessageAnswer ShowMessage(TMessageKind kind, const std::string& text, TMessageButtons buttons,
                            QWidget* parent) {
     gLastText = text;
-    if (gNextAnswer) {
-        TMessageAnswer answer = *gNextAnswer;
-        gNextAnswer.reset();
+    if (!gAnswers.empty()) {
+        TMessageAnswer answer = gAnswers.front();
+        gAnswers.pop_front();
         return answer;
+    }
+    if (gUnexpected) {
+        gUnexpected(text);
+        return ClosedAnswer(buttons);
     }
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Warning, QMessageBox::Critical,
                                                    QMessageBox::Question, QMessageBox::Information};
@@ -38,18 +57,28 @@ TMessageAnswer ShowMessage(TMessageKind kind, const std::string& text, TMessageB
         return TMessageAnswer::No;
     case QMessageBox::Cancel:
         return TMessageAnswer::Cancel;
+    case QMessageBox::Ok:
+        return TMessageAnswer::Ok;
     default:
-        // Closing a box without a Cancel button answers No to a question.
-        return buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
+        return ClosedAnswer(buttons);
     }
 }
 
 void SetNextMessageAnswer(TMessageAnswer answer) {
-    gNextAnswer = answer;
+    gAnswers.push_back(answer);
 }
 
 const std::string& LastMessageText() {
     return gLastText;
+}
+
+void SetUnexpectedMessageHandler(std::function<void(const std::string& text)> unexpected) {
+    gUnexpected = std::move(unexpected);
+}
+
+void ResetMessageAnswers() {
+    gAnswers.clear();
+    gLastText.clear();
 }
 
 } // namespace subvane::forms

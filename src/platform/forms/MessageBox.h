@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -15,8 +16,14 @@ enum class TMessageAnswer { Ok, Yes, No, Cancel };
 TMessageAnswer ShowMessage(TMessageKind kind, const std::string& text, TMessageButtons buttons,
                            QWidget* parent = nullptr);
 
-// For tests: the next message is not shown but answered at once with `answer`; its text is kept.
+// For tests. Each answer given here answers one message, in order, without showing it; its text is
+// kept (LastMessageText).
 void SetNextMessageAnswer(TMessageAnswer answer);
 const std::string& LastMessageText();
+// Once set, a message that no answer was given for is not shown either: `unexpected` is told its text
+// and the message is answered as a closed box answers (No to a question, else OK or Cancel).
+void SetUnexpectedMessageHandler(std::function<void(const std::string& text)> unexpected);
+// Forgets the answers not used and the last text.
+void ResetMessageAnswers();
 
 } // namespace subvane::forms

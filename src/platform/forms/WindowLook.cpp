@@ -18,6 +18,10 @@ void Bold(QWidget& widget, double scale) {
     widget.setFont(font);
 }
 
+QColor LinkColor() {
+    return {0x1f, 0x5f, 0xa8};
+}
+
 void WhiteBackground(QWidget& window) {
     window.setAutoFillBackground(true);
     QPalette white = window.palette();

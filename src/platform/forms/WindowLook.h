@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QRgb>
+#include <QColor>
 
 class QWidget;
 
@@ -15,7 +15,7 @@ void CenterOnScreen(QWidget& window);
 void Bold(QWidget& widget, double scale = 1.0);
 // A white background for the whole window.
 void WhiteBackground(QWidget& window);
-// The colour of the windows' links.
-inline constexpr QRgb kLinkColor = 0xff1f5fa8;
+// The colour of the program's links (TLinkLabel).
+QColor LinkColor();
 
 } // namespace subvane::forms

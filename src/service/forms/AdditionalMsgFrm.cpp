@@ -1,12 +1,12 @@
 #include "service/forms/AdditionalMsgFrm.h"
 
-#include "app/AppSettings.h"
 #include "platform/HtmlLinks.h"
 #include "platform/HttpClient.h"
 #include "platform/Launcher.h"
 #include "platform/forms/BusyWindow.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/WindowLook.h"
+#include "service/ShownMessages.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>

@@ -41,15 +41,15 @@ TAktualizacjaFrm::TAktualizacjaFrm(TDesktop& desktop, QWidget* parent)
     setWindowTitle(QStringLiteral("Aktualizacja"));
     setFixedSize(kSzerokosc, kWysokosc);
 
-    ProduktTwoja = new QLabel(this);
-    ProduktNajnowsza = new QLabel(this);
-    WersjaTwoja = new QLabel(this);
-    WersjaNajnowsza = new QLabel(this);
-    Bold(*WersjaNajnowsza);
+    produktTwoja_ = new QLabel(this);
+    produktNajnowsza_ = new QLabel(this);
+    wersjaTwoja_ = new QLabel(this);
+    wersjaNajnowsza_ = new QLabel(this);
+    Bold(*wersjaNajnowsza_);
     auto* Label8 =
         new TLinkLabel(QStringLiteral("Zmiany:"), this); // lights the link words up, clicks nothing
+    Bold(*Label8);
     QFont heading = Label8->font();
-    heading.setBold(true);
     heading.setUnderline(false);
     Label8->setFont(heading);
     Label8->setCursor(Qt::ArrowCursor);
@@ -82,8 +82,8 @@ TAktualizacjaFrm::TAktualizacjaFrm(TDesktop& desktop, QWidget* parent)
         row->addStretch();
         return row;
     };
-    versions->addLayout(version(ProduktTwoja, WersjaTwoja), 1, 0);
-    versions->addLayout(version(ProduktNajnowsza, WersjaNajnowsza), 1, 1);
+    versions->addLayout(version(produktTwoja_, wersjaTwoja_), 1, 0);
+    versions->addLayout(version(produktNajnowsza_, wersjaNajnowsza_), 1, 1);
     versions->setColumnStretch(0, 1);
     versions->setColumnStretch(1, 1);
     versions->setContentsMargins(0, 0, 64, 0); // the update sign
@@ -119,17 +119,20 @@ void TAktualizacjaFrm::Pokaz(std::shared_ptr<TsvUpdateInfo> updateInfo) {
 
 void TAktualizacjaFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    CenterOnScreen(*this); // in front of the user, wherever the tray is
     Wypelnij();
+    // The design's size, or more when the font needs it.
+    layout()->activate();
+    setFixedSize(QSize(kSzerokosc, kWysokosc).expandedTo(minimumSizeHint()));
+    CenterOnScreen(*this); // in front of the user, wherever the tray is
 }
 
 void TAktualizacjaFrm::Wypelnij() {
     const QString product = QApplication::applicationName() + QStringLiteral(":");
-    ProduktTwoja->setText(product);
-    ProduktNajnowsza->setText(product);
+    produktTwoja_->setText(product);
+    produktNajnowsza_->setText(product);
     const TsvUpdateInfo info = UpdateInfo_ ? *UpdateInfo_ : TsvUpdateInfo();
-    WersjaTwoja->setText(QString::fromStdString(info.current_version_nr));
-    WersjaNajnowsza->setText(QString::fromStdString(info.newest_version_nr));
+    wersjaTwoja_->setText(QString::fromStdString(info.current_version_nr));
+    wersjaNajnowsza_->setText(QString::fromStdString(info.newest_version_nr));
     Memo1->clear();
     Memo1->setPlainText(QString::fromStdString(info.newest_version_changes));
     CheckBox1->setChecked(!Setting(ustawienia::automatyczne_aktualizacje));

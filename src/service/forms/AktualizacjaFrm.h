@@ -55,10 +55,10 @@ private:
 
     TDesktop& desktop_;
     std::shared_ptr<TsvUpdateInfo> UpdateInfo_;
-    QLabel* ProduktTwoja;
-    QLabel* ProduktNajnowsza;
-    QLabel* WersjaTwoja;
-    QLabel* WersjaNajnowsza;
+    QLabel* produktTwoja_;
+    QLabel* produktNajnowsza_;
+    QLabel* wersjaTwoja_;
+    QLabel* wersjaNajnowsza_;
     QPlainTextEdit* Memo1;
 };
 

@@ -16,7 +16,7 @@ TChangeAutorFrm::TChangeAutorFrm(QWidget* parent) : QDialog(parent) {
     warning->setWordWrap(true);
     warning->setStyleSheet(QStringLiteral("color: #b3261e;"));
     edit_ = new QLineEdit;
-    auto* buttons = new QDialogButtonBox;
+    auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Zmień"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

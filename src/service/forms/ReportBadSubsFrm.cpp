@@ -1,6 +1,7 @@
 #include "service/forms/ReportBadSubsFrm.h"
 
 #include "platform/ImageResources.h"
+#include "platform/forms/BusyWindow.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/PlainText.h"
@@ -45,10 +46,10 @@ template <std::size_t N> QComboBox* ChoiceList(const std::array<const char*, N>&
     return box;
 }
 
-QPixmap Cover(const TWynikPoszukiwan& wynik) {
+QPixmap Cover(const TsvMovie* film) {
     QImage image;
-    if (wynik.film && !wynik.film->Okladka.Empty()) {
-        const std::string& jpeg = wynik.film->Okladka.Data();
+    if (film && !film->Okladka.Empty()) {
+        const std::string& jpeg = film->Okladka.Data();
         image.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()));
     }
     if (image.isNull()) {
@@ -65,17 +66,18 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     setWindowTitle(QStringLiteral("Raportowanie złych napisów"));
     setModal(true);
 
-    Okladka = new QLabel(this);
-    Okladka->setFixedSize(kOkladkaSzerokosc, kOkladkaWysokosc);
-    Okladka->setFrameShape(QFrame::Box);
-    Okladka->setLineWidth(0);
-    Tytul = PlainLabel(this);
-    Bold(*Tytul, 1.15);
-    PlikVideo = PlainLabel(this);
-    Formaty = PlainLabel(this);
-    Czasy = PlainLabel(this);
-    Jezyk = PlainLabel(this);
-    for (QLabel* fact : {PlikVideo, Formaty, Czasy, Jezyk})
+    okladka_ = new QLabel(this);
+    okladka_->setFixedSize(kOkladkaSzerokosc, kOkladkaWysokosc);
+    okladka_->setFrameShape(QFrame::Box);
+    okladka_->setLineWidth(0);
+    tytul_ = PlainLabel(this);
+    tytul_->setWordWrap(true); // a long title does not widen the window
+    Bold(*tytul_, 1.15);
+    plikVideo_ = PlainLabel(this);
+    formaty_ = PlainLabel(this);
+    czasy_ = PlainLabel(this);
+    jezyk_ = PlainLabel(this);
+    for (QLabel* fact : {plikVideo_, formaty_, czasy_, jezyk_})
         fact->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* Label2 = new TLinkLabel(QStringLiteral("Porada (video) - błędne napisy"), this);
     connect(Label2, &TLinkLabel::clicked, this, &TReportBadSubsFrm::AdviceOpened);
@@ -98,20 +100,21 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     Button2 = new QPushButton(QStringLiteral("Wyślij raport"), this);
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
+    SetCancelButton(*Button1);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &TReportBadSubsFrm::Button2Click);
 
     auto* facts = new QVBoxLayout;
     facts->setSpacing(4);
-    facts->addWidget(Tytul);
+    facts->addWidget(tytul_);
     facts->addSpacing(4);
-    for (QLabel* fact : {PlikVideo, Formaty, Czasy, Jezyk})
+    for (QLabel* fact : {plikVideo_, formaty_, czasy_, jezyk_})
         facts->addWidget(fact);
     facts->addStretch();
     facts->addWidget(Label2);
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
-    top->addWidget(Okladka, 0, Qt::AlignTop);
+    top->addWidget(okladka_, 0, Qt::AlignTop);
     top->addLayout(facts, 1);
 
     auto* form = new QVBoxLayout;
@@ -138,11 +141,12 @@ TReportBadSubsFrm::TReportBadSubsFrm(QWidget* parent) : QDialog(parent, Qt::Dial
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool TReportBadSubsFrm::ShowFor(const TWynikPoszukiwan& wynik) {
-    if (!wynik.video_file || !LoginGate())
+bool TReportBadSubsFrm::ShowFor(TMediaInfo& video, const TNapisy* napisy, const std::string& lang,
+                                const TsvMovie* film) {
+    if (!LoginGate())
         return false;
     try {
-        Wypelnij(wynik);
+        Wypelnij(video, napisy, lang, film);
     } catch (const std::exception& e) { // the video's facts cannot be read (the file is gone)
         ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
         return false;
@@ -154,24 +158,25 @@ bool TReportBadSubsFrm::ShowFor(const TWynikPoszukiwan& wynik) {
     return true;
 }
 
-void TReportBadSubsFrm::Wypelnij(const TWynikPoszukiwan& wynik) {
-    raport_ = RaportDlaWyniku(*wynik.video_file, wynik.napisy.get(), wynik.Lang);
+void TReportBadSubsFrm::Wypelnij(TMediaInfo& video, const TNapisy* napisy, const std::string& lang,
+                                 const TsvMovie* film) {
+    raport_ = RaportDlaWyniku(video, napisy, lang);
     Memo1->clear();
     for (std::size_t i = 0; i < Pytania.size(); ++i) {
         Wybory[i]->setCurrentIndex(-1);
         Pomaluj(Pytania[i], Qt::black);
     }
-    Okladka->setPixmap(Cover(wynik));
-    const std::string tytul = wynik.film ? wynik.film->film_tytul : std::string();
-    Tytul->setText(QStringLiteral("Raport: ") + QString::fromStdString(tytul));
-    PlikVideo->setText(QStringLiteral("Plik video: ") + QString::fromStdString(raport_.VideoFile));
-    Formaty->setText(QStringLiteral("Format napisów (baza): ") + QString::fromStdString(raport_.SubFormatDB) +
-                     QStringLiteral("   Format napisów (pobrany): ") +
-                     QString::fromStdString(raport_.SubFormatUser));
-    Czasy->setText(QStringLiteral("Czas filmu: ") + QString::fromStdString(raport_.MovieDuration) +
-                   QStringLiteral("   Czas napisów: ") + QString::fromStdString(raport_.SubDuration));
-    Jezyk->setText(raport_.Lang == "PL" ? QStringLiteral("Oczekiwany język napisów: polski")
-                                        : QStringLiteral("Oczekiwany język napisów: angielski"));
+    okladka_->setPixmap(Cover(film));
+    const std::string tytul = film ? film->film_tytul : std::string();
+    tytul_->setText(QStringLiteral("Raport: ") + QString::fromStdString(tytul));
+    plikVideo_->setText(QStringLiteral("Plik video: ") + QString::fromStdString(raport_.VideoFile));
+    formaty_->setText(
+        QStringLiteral("Format napisów (baza): ") + QString::fromStdString(raport_.SubFormatDB) +
+        QStringLiteral("   Format napisów (pobrany): ") + QString::fromStdString(raport_.SubFormatUser));
+    czasy_->setText(QStringLiteral("Czas filmu: ") + QString::fromStdString(raport_.MovieDuration) +
+                    QStringLiteral("   Czas napisów: ") + QString::fromStdString(raport_.SubDuration));
+    jezyk_->setText(raport_.Lang == "PL" ? QStringLiteral("Oczekiwany język napisów: polski")
+                                         : QStringLiteral("Oczekiwany język napisów: angielski"));
 }
 
 void TReportBadSubsFrm::Button2Click() {

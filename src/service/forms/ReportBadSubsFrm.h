@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/WynikPoszukiwan.h"
 #include "service/ApiSubvane.h"
+#include "service/svMovie.h"
+#include "subtitles/MediaInfo.h"
+#include "subtitles/svNapisy.h"
 
 #include <QDialog>
 
@@ -22,9 +24,10 @@ public:
     explicit TReportBadSubsFrm(QWidget* parent = nullptr);
 
     // The result balloon's report button. Runs the login gate first (a cancelled login opens
-    // nothing), then shows the window modally, filled from `wynik` (the result on display): its facts
-    // are taken now, the answers and the comment start empty. Returns whether the window opened.
-    bool ShowFor(const TWynikPoszukiwan& wynik);
+    // nothing), then shows the window modally, filled from the result on display (the video, its
+    // subtitles if any, their language and the movie if known): its facts are taken now, the answers
+    // and the comment start empty. Returns whether the window opened.
+    bool ShowFor(TMediaInfo& video, const TNapisy* napisy, const std::string& lang, const TsvMovie* film);
 
     // "Wyślij raport": checks the answers in order (the first missing one is painted red and named
     // in a warning), then sends the report with the stored login in the background. No answer keeps
@@ -45,15 +48,15 @@ signals:
     void AdviceOpened();
 
 private:
-    void Wypelnij(const TWynikPoszukiwan& wynik);
+    void Wypelnij(TMediaInfo& video, const TNapisy* napisy, const std::string& lang, const TsvMovie* film);
 
     tReportBadSubs raport_;
-    QLabel* Okladka;
-    QLabel* Tytul;
-    QLabel* PlikVideo;
-    QLabel* Formaty;
-    QLabel* Czasy;
-    QLabel* Jezyk;
+    QLabel* okladka_;
+    QLabel* tytul_;
+    QLabel* plikVideo_;
+    QLabel* formaty_;
+    QLabel* czasy_;
+    QLabel* jezyk_;
     QPushButton* Button1; // "Anuluj"
     QPushButton* Button2; // "Wyślij raport"
 };

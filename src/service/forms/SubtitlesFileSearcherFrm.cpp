@@ -1,5 +1,6 @@
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/PlainText.h"
 #include "service/forms/ChangeAutorFrm.h"
@@ -19,6 +20,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -74,7 +76,7 @@ QIcon StanWyboru(int index) {
 // The found entries as the list shows them. A row's texts are taken when the row is added or its
 // author changes; while uploads run only the status is taken again, so the list never reads a document
 // or a video that an upload worker is using.
-class TWynikiModel : public QAbstractTableModel {
+class TSubtitlesFileSearcherFrm::TWynikiModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -152,7 +154,9 @@ TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost&
     : QWidget(parent, Qt::Window), host_(host),
       wysylanie_(std::make_unique<TWysylanieNapisow>(static_cast<TWysylanieNapisow::TUi&>(*this))) {
     setWindowTitle(QStringLiteral("Wyszukiwanie napisów znajdujących się na dysku twardym"));
-    resize(1080, 520);
+    // The design's sizes, grown to the font's measure, so a larger font does not cut the columns.
+    const QFontMetrics metrics = fontMetrics();
+    resize(QSize(1080, 520).expandedTo(QSize(metrics.averageCharWidth() * 160, metrics.height() * 30)));
 
     label1_ = new QLabel;
     label2_ = new QLabel;
@@ -172,9 +176,15 @@ TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost&
     list_->setIconSize(QSize(16, 16));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setTextElideMode(Qt::ElideMiddle);
+    // Each column as wide as its widest usual text (a file name and an author are cut in the middle).
     const int widths[] = {190, 100, 70, 95, 80, 70};
-    for (int i = 0; i < 6; ++i)
-        list_->setColumnWidth(i, widths[i]);
+    const char* const widest[] = {
+        "nazwa-pliku-z-napisami.txt", "autor napisów", "MicroDVD", "Czas Napisów", "Czas Filmu", "angielski"};
+    for (int i = 0; i < 6; ++i) {
+        const int text =
+            metrics.horizontalAdvance(QString::fromUtf8(widest[i])) + 3 * metrics.averageCharWidth();
+        list_->setColumnWidth(i, std::max(widths[i], text + (i == 0 ? 24 : 0))); // with the tick box
+    }
     list_->header()->setStretchLastSection(true); // "Status" takes what the other columns leave
     connect(list_, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { ListView1Click(index.row(), index.column()); });
@@ -208,6 +218,12 @@ TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost&
     layout->addWidget(group_, 1);
     layout->addLayout(buttons);
 
+    CreatePopupMenu();
+    changeAutor_ = new TChangeAutorFrm(this);
+}
+
+// The list's context menu.
+void TSubtitlesFileSearcherFrm::CreatePopupMenu() {
     popup_ = new QMenu(this);
     popup_->addAction(QStringLiteral("Zmień informacje  autorze napisów"), this, [this] {
         if (int row = WybranyWiersz(); row >= 0)
@@ -222,10 +238,20 @@ TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost&
         if (popup_->isEnabled() && list_->indexAt(at).isValid())
             popup_->popup(list_->viewport()->mapToGlobal(at));
     });
-    changeAutor_ = new TChangeAutorFrm(this);
 }
 
-TSubtitlesFileSearcherFrm::~TSubtitlesFileSearcherFrm() = default;
+TSubtitlesFileSearcherFrm::~TSubtitlesFileSearcherFrm() {
+    PorzucSzukanie();
+}
+
+// A scan nobody waits for any more (a closed window's) ends by itself, its service checks too: the
+// main thread does not wait for it.
+void TSubtitlesFileSearcherFrm::PorzucSzukanie() {
+    if (!watek_)
+        return;
+    watek_->Abandon();
+    DestroyInBackground(std::move(watek_));
+}
 
 const std::vector<std::shared_ptr<TSubSearchResult>>& TSubtitlesFileSearcherFrm::WynikiWyszukiwania() const {
     return model_->Wyniki();
@@ -249,7 +275,7 @@ void TSubtitlesFileSearcherFrm::FormShow() {
     label2_->clear();
     label2_->show();
     group_->setTitle(QStringLiteral("Znalezione napisy:"));
-    watek_.reset(); // an earlier scan of a closed window
+    PorzucSzukanie(); // an earlier scan of a closed window
     model_->Clear();
     UstawPrzyciski(true, false, false);
     progress_->setEnabled(true);

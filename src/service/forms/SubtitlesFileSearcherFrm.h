@@ -21,7 +21,6 @@ class QTreeView;
 namespace subvane::forms {
 
 class TChangeAutorFrm;
-class TWynikiModel;
 
 // What the upload window needs from the program around it.
 class TSubtitlesFileSearcherHost {
@@ -68,8 +67,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class TWynikiModel; // the list's rows
+
+    void CreatePopupMenu();
     void FormShow();
     void WatekWyszukiwanieTerminate();
+    void PorzucSzukanie();
     int WybranyWiersz() const;
     void UstawPrzyciski(bool stop, bool send, bool close);
 

@@ -1,16 +1,14 @@
 #include "service/forms/ZalogujFrm.h"
 
-#include "app/AppSettings.h"
-#include "app/ServicePages.h"
 #include "platform/forms/BusyWindow.h"
 #include "platform/forms/FileManager.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowLook.h"
 #include "service/Konto.h"
+#include "service/ServicePage.h"
 #include "settings/Settings.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,30 +18,18 @@
 #include <QVBoxLayout>
 
 namespace subvane::forms {
-namespace {
-
-TZalogujFrm& LoginWindow() {
-    static TFileManagerDesktop desktop;
-    static QPointer<TZalogujFrm> window;
-    if (!window) {
-        window = new TZalogujFrm(desktop);
-        // A window without a parent would outlive the application object.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete window.data(); });
-    }
-    return *window;
-}
-
-} // namespace
-
 bool LoginGate() {
     if (UstawionyLogin_i_Haslo())
         return true;
-    TZalogujFrm& window = LoginWindow();
-    if (window.isVisible()) {
-        window.raise();
-        window.activateWindow();
+    static QPointer<TZalogujFrm> showing;
+    if (showing) {
+        showing->raise();
+        showing->activateWindow();
         return false;
     }
+    TFileManagerDesktop desktop;
+    TZalogujFrm window(desktop);
+    showing = &window;
     return window.exec() == QDialog::Accepted;
 }
 
@@ -80,6 +66,7 @@ TZalogujFrm::TZalogujFrm(TDesktop& desktop, QWidget* parent)
     Button2 = new QPushButton(QStringLiteral("Zaloguj"), this);
     Button2->setDefault(true);
     Button1->setAutoDefault(false);
+    SetCancelButton(*Button1);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &TZalogujFrm::Button2Click);
     connect(Label4, &TLinkLabel::clicked, this, &TZalogujFrm::Label4Click);

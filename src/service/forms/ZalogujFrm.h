@@ -17,7 +17,7 @@ class TLinkLabel;
 //         return; // no login stored and the user cancelled the login window
 //
 // True at once when a login is stored (UstawionyLogin_i_Haslo); otherwise it shows the login window
-// modally (the program's one login window, made on first use) and returns true only when the user
+// modally (made for this gate, gone after it) and returns true only when the user
 // logged in, the pair being stored by then. When the login window is already showing (opened from
 // the tray), it is brought to the front and the gate returns false.
 bool LoginGate();

@@ -158,12 +158,13 @@ QMenu* TBaloonFrm::CreateHelpMenu() {
     return menu;
 }
 
-void TBaloonFrm::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
+void TBaloonFrm::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner,
+                            bool pokaz) {
     wyniki_.push_back(std::move(wynik));
     if (reklama_->UstawBaner(std::move(banner)))
         reklama_->OdswiezBaner();
     aktualna_zakladka_ = static_cast<int>(wyniki_.size());
-    if (!isVisible())
+    if (pokaz && !isVisible())
         show();
     Odswiez();
 }

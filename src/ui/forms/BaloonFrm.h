@@ -83,7 +83,9 @@ public:
     TBaloonFrm(TBaloonHost& host, TDesktop& desktop);
     ~TBaloonFrm() override;
 
-    void DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner);
+    // Adds a result and makes it the current one; `pokaz`: the balloon shows too.
+    void DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner,
+                    bool pokaz = true);
     void Odswiez();
     void WyswietlWynik();
     void przewin_dalej();

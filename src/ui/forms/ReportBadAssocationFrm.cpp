@@ -1,6 +1,7 @@
 #include "ui/forms/ReportBadAssocationFrm.h"
 
 #include "platform/ImageResources.h"
+#include "platform/forms/BusyWindow.h"
 #include "platform/forms/WindowLook.h"
 #include "ui/forms/WyszukiwarkaObrazki.h"
 #include "ui/forms/wyszukiwarkaFrm.h"
@@ -48,6 +49,7 @@ TReportBadAssocationFrm::TReportBadAssocationFrm(TwyszukiwarkaFrm& wyszukiwarka,
     Button1 = new QPushButton(QStringLiteral("Anuluj"), this);
     Button2 = new QPushButton(QStringLiteral("Wyślij propozycję"), this);
     Button2->setDefault(true);
+    SetCancelButton(*Button1);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &TReportBadAssocationFrm::Button2Click);
 

@@ -106,7 +106,7 @@ QWidget* TwyszukiwarkaFrm::CreateNaglowek() {
     plik->addWidget(ui_.Label9, 0, Qt::AlignTop);
 
     ui_.Label8 = new TLinkLabel(QStringLiteral("dodaj nowa pozycję"));
-    ui_.Label8->SetColor(kLinkColor);
+    ui_.Label8->SetColor(LinkColor());
     connect(ui_.Label8, &TLinkLabel::clicked, this, [this] {
         desktop_.OpenUrl(ServicePageUrl("index.php", {{"dz", "24"}, {"film", plik_}}));
     });

@@ -17,9 +17,9 @@ TEST(MediaLibraryMissing, StartSaysSoAndOffersTheDownloadPage) {
     ASSERT_FALSE(TMediaInfo::LibraryAvailable());
     test::TempDir settings;
     OpenSettingsFiles(settings.path());
-    const std::string message = "Błąd podczas ładowania biblioteki mediainfo.dll\r\n\r\nJeśli problem się "
-                                "powtarza konieczna jest ponowna instalacja programu.\r\n\r\nCzy chcesz "
-                                "pobrać najnowszą wersję Subvane?";
+    const std::string message = "Błąd podczas ładowania biblioteki libmediainfo.so.0 (pakiet "
+                                "libmediainfo0v5)\r\n\r\nJeśli problem się powtarza konieczna jest ponowna "
+                                "instalacja programu.\r\n\r\nCzy chcesz pobrać najnowszą wersję Subvane?";
     RecordingDesktop desktop;
     SetNextMessageAnswer(TMessageAnswer::No);
     EXPECT_FALSE(SprawdzBibliotekeMediaInfo(desktop));

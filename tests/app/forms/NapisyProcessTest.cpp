@@ -4,9 +4,11 @@
 #include "platform/ProfileFile.h"
 #include "support/ChildProcess.h"
 #include "support/DevServerProcess.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -61,26 +63,18 @@ protected:
 
     // Waits until subtitles lie beside the video.
     static bool SubtitlesAppear(const std::string& video) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return test::WaitUntil([&] {
             for (const char* extension : {".txt", ".srt", ".sub"})
                 if (fs::exists(fs::path(video).replace_extension(extension)))
                     return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+            return false;
+        });
     }
 
     // Waits until a first instance takes later starts' command lines.
     bool FirstInstanceReady() {
         ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!TLockFile::IsHeld("SubvaneReadyMutex")) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+        return test::WaitUntil([] { return TLockFile::IsHeld("SubvaneReadyMutex"); });
     }
 
     std::string Stderr() const { return test::ReadFile(home / "stderr.txt"); }
@@ -116,10 +110,7 @@ TEST_F(NapisyProcessTest, LaterStartsAreHandledByTheFirstInstance) {
                 return false;
         return true;
     };
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!toldAll() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(toldAll()) << Stderr();
+    EXPECT_TRUE(test::WaitUntil(toldAll)) << Stderr();
     int downloads = 0;
     for (const auto& line : server.LogLines())
         downloads += line.find("api-subvane3.php") != std::string::npos;
@@ -134,22 +125,18 @@ TEST_F(NapisyProcessTest, StartsAtTheSameInstantLeaveOneFirstInstance) {
     std::vector<std::unique_ptr<test::TChildProcess>> started;
     for (int i = 0; i < 8; ++i)
         started.push_back(Napisy({}));
-    int ended = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (ended < 7 && std::chrono::steady_clock::now() < deadline) {
-        ended = 0;
-        for (auto& process : started)
-            if (!process->Running()) {
-                EXPECT_EQ(process->ExitStatus(), 0) << Stderr();
-                ++ended;
-            }
-        std::this_thread::sleep_for(20ms);
+    const auto ended = [&] {
+        return std::count_if(started.begin(), started.end(),
+                             [](auto& process) { return !process->Running(); });
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return ended() >= 7; })) << Stderr();
+    for (auto& process : started) {
+        if (!process->Running()) {
+            EXPECT_EQ(process->ExitStatus(), 0) << Stderr();
+        }
     }
-    std::this_thread::sleep_for(200ms);
-    int stillRunning = 0;
-    for (auto& process : started)
-        stillRunning += process->Running();
-    EXPECT_EQ(stillRunning, 1) << Stderr();
+    EXPECT_EQ(ended(), 7) << Stderr();
+    EXPECT_TRUE(FirstInstanceReady()) << Stderr(); // the one left is the first instance
 }
 
 TEST_F(NapisyProcessTest, AStartAfterTheFirstInstanceWasKilledTakesOver) {

@@ -178,6 +178,30 @@ TEST_F(OpcjefrmTest, AHostileSkinsDetailsAreTextAndAPreviewThatIsNoFileIsNotRead
     EXPECT_TRUE(window.SkinPreviewImage->pixmap().isNull());
 }
 
+// Only the service's refusal of the very login stored now forgets it: not an answer that says nothing
+// about the account, nor a late refusal of a login the user has replaced meanwhile.
+TEST_F(OpcjefrmTest, OnlyARefusalOfTheLoginStoredNowForgetsIt) {
+    TOpcjefrm window(desktop);
+    const std::string stare = ZakodujHaslo("stare"), nowe = ZakodujHaslo(kHaslo);
+    ZapamietajLogin("jan", nowe);
+    window.KontoBezOdpowiedzi();
+    TApiSubvane api;
+    api.user_nick = "jan";
+    api.user_password = HasloDoZapisu(nowe);
+    window.OdswiezStatystykiTerminate({true, {}}, api); // "result" without "user_info"
+    EXPECT_TRUE(UstawionyLogin_i_Haslo());
+
+    api.user_password = HasloDoZapisu(stare);
+    api.UserInfo = std::make_shared<TApiUserInfo>(); // refused: wczytano_dane is false
+    window.OdswiezStatystykiTerminate({true, {}}, api);
+    EXPECT_TRUE(UstawionyLogin_i_Haslo());
+    EXPECT_FALSE(window.WylogujLabel->isHidden());
+
+    api.user_password = HasloDoZapisu(nowe);
+    window.OdswiezStatystykiTerminate({true, {}}, api);
+    EXPECT_FALSE(UstawionyLogin_i_Haslo());
+}
+
 TEST_F(OpcjefrmTest, SkinDetailsHideAMissingLinkAndThePreviewSwitchesBetweenItsTwoPictures) {
     test::TFakeDesktop fake;
     fake.Export();

@@ -7,11 +7,9 @@
 #include "support/QtWait.h"
 #include "support/TempDir.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace subvane::forms {
@@ -75,11 +73,8 @@ TEST_F(PoprawkiFrmTest, NothingIsSentBeforeEveryCheckPasses) {
 
     window.SetWyborNapisow([](QWidget*) { return std::string(SUBVANE_FIXTURES "/subtitles/unknown.txt"); });
     window.Edit2Click();
-    SetNextMessageAnswer(TMessageAnswer::Yes); // the question; the refusal that follows is closed unread
-    QTimer::singleShot(0, &window, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
-    });
+    SetNextMessageAnswer(TMessageAnswer::Yes); // the question
+    SetNextMessageAnswer(TMessageAnswer::Ok);  // the refusal that follows
     window.Button1Click();
     EXPECT_EQ(LastMessageText(), "Format napisów nierozpoznany!");
     EXPECT_FALSE(window.Wysylanie());

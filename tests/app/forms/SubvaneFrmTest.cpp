@@ -3,49 +3,40 @@
 #include "app/AppSettings.h"
 #include "app/PobieranieNapisow.h"
 #include "app/ServerMessage.h"
-#include "app/forms/CheckRegistryFrm.h"
-#include "app/forms/DownloadUi.h"
-#include "app/forms/KolejkaFrm.h"
-#include "app/forms/NapisyTestoweFrm.h"
-#include "app/forms/Opcjefrm.h"
-#include "app/forms/PoprawkiFrm.h"
-#include "platform/LeftThreads.h"
+#include "app/VideoAdvice.h"
+#include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "platform/forms/LinkLabel.h"
 #include "platform/forms/MessageBox.h"
 #include "service/Konto.h"
-#include "service/forms/AdditionalMsgFrm.h"
-#include "service/forms/AktualizacjaFrm.h"
-#include "service/forms/ReportBadSubsFrm.h"
-#include "service/forms/SubtitlesFileSearcherFrm.h"
+#include "service/ShownMessages.h"
 #include "service/forms/ZalogujFrm.h"
 #include "settings/Settings.h"
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/FakeDesktop.h"
 #include "support/QtWait.h"
+#include "support/SilentPort.h"
 #include "support/WaitUntil.h"
-#include "ui/forms/BaloonFrm.h"
-#include "ui/forms/MovieFileSearcherFrm.h"
+#include "support/Windows.h"
 #include "ui/forms/SkinImage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
-#include <future>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace subvane::forms {
 namespace {
+
+using test::Window;
 
 class SubvaneFrmTest : public ::testing::Test {
 protected:
@@ -61,26 +52,27 @@ protected:
 TEST_F(SubvaneFrmTest, FirstRunCountsAndOffersTheTestDownloadOnce) {
     {
         TSubvaneFrm first;
+        TPierwszeUruchomienie& start = first.TestView().pierwszeUruchomienie;
         EXPECT_EQ(Setting(ustawienia::uruchomien), 1);
         EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), DayNumberToday());
-        ASSERT_TRUE(first.TestoweNapisyTimer->isActive());
-        EXPECT_EQ(first.TestoweNapisyTimer->interval(), 3000);
+        ASSERT_TRUE(start.TestoweNapisyTimer.isActive());
+        EXPECT_EQ(start.TestoweNapisyTimer.interval(), 3000);
 
         SetNextMessageAnswer(TMessageAnswer::Yes);
-        ASSERT_TRUE(test::PumpUntil([&] { return !first.CheckRegistry().Sprawdzanie(); },
+        ASSERT_TRUE(test::PumpUntil([&] { return !Window<TCheckRegistryFrm>().Sprawdzanie(); },
                                     [] { MainThread::CheckSynchronize(20); })); // asked after the check
-        first.TestoweNapisyTimerTimer();
-        EXPECT_FALSE(first.TestoweNapisyTimer->isActive()); // asks once
+        start.TestoweNapisyTimerTimer();
+        EXPECT_FALSE(start.TestoweNapisyTimer.isActive()); // asks once
         EXPECT_EQ(LastMessageText(), "Jest to Twoje pierwsze uruchomienie programu, czy chcesz wykonać test "
                                      "na poprawność pobierania napisów?");
-        EXPECT_TRUE(first.NapisyTestowe().isVisible());
-        first.NapisyTestowe().close();
+        EXPECT_TRUE(Window<TNapisyTestoweFrm>().isVisible());
+        Window<TNapisyTestoweFrm>().close();
     }
     SetSetting(ustawienia::PierwszeUruchomienie, 40000);
     TSubvaneFrm second;
     EXPECT_EQ(Setting(ustawienia::uruchomien), 2);
     EXPECT_EQ(Setting(ustawienia::PierwszeUruchomienie), 40000); // the first start's day stays
-    EXPECT_FALSE(second.TestoweNapisyTimer->isActive());
+    EXPECT_FALSE(second.TestView().pierwszeUruchomienie.TestoweNapisyTimer.isActive());
 }
 
 TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion) {
@@ -88,16 +80,13 @@ TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion)
     test::TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
                               "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;\n");
     TSubvaneFrm first;
-    ASSERT_TRUE(test::PumpUntil([&] { return first.CheckRegistry().isVisible(); },
+    ASSERT_TRUE(test::PumpUntil([&] { return Window<TCheckRegistryFrm>().isVisible(); },
                                 [] { MainThread::CheckSynchronize(20); })); // checked in the background
-    SetNextMessageAnswer(TMessageAnswer::Yes);
-    const std::string before = LastMessageText();
-    first.TestoweNapisyTimerTimer();
-    EXPECT_FALSE(first.TestoweNapisyTimer->isActive());
-    EXPECT_EQ(LastMessageText(), before); // not asked
-    EXPECT_FALSE(first.NapisyTestowe().isVisible());
-    first.CheckRegistry().close();
-    ShowMessage(TMessageKind::Information, {}, TMessageButtons::Ok); // uses up the answer prepared above
+    TPierwszeUruchomienie& start = first.TestView().pierwszeUruchomienie;
+    start.TestoweNapisyTimerTimer(); // asks nothing (the message seam fails a test on an unexpected box)
+    EXPECT_FALSE(start.TestoweNapisyTimer.isActive());
+    EXPECT_FALSE(Window<TNapisyTestoweFrm>().isVisible());
+    Window<TCheckRegistryFrm>().close();
 }
 
 // A menu as "name" per item ("-" for a separator, the caption where the item has no name), with the
@@ -123,7 +112,7 @@ std::vector<std::string> Layout(const QMenu* menu) {
 
 TEST_F(SubvaneFrmTest, TrayMenuHoldsEveryCommandInOrderWithTheBalloonsHelpAtPositionTen) {
     TSubvaneFrm frm;
-    QMenu* menu = frm.Menu();
+    QMenu* menu = &frm.TestView().menu;
     const std::vector<std::string> expected = {"Pobierz2",
                                                "PobierzNapisywskakatalog1",
                                                "Napisy2",
@@ -133,7 +122,6 @@ TEST_F(SubvaneFrmTest, TrayMenuHoldsEveryCommandInOrderWithTheBalloonsHelpAtPosi
                                                "-",
                                                "Kolejkaoczekujcychnapobranie1",
                                                "-",
-                                               "Zgoniepasujcenapisy2 (hidden)",
                                                "Pobierznapisytestowe1",
                                                "]",
                                                "-",
@@ -159,53 +147,63 @@ TEST_F(SubvaneFrmTest, TrayMenuHoldsEveryCommandInOrderWithTheBalloonsHelpAtPosi
     EXPECT_EQ(std::vector<std::string>(layout.begin(), layout.begin() + expected.size()), expected);
     EXPECT_EQ(std::vector<std::string>(layout.end() - 2, layout.end()),
               (std::vector<std::string>{"Zaloguj1", "Zakocz1"}));
-    EXPECT_EQ(menu->actions()[10]->menu(), frm.BaloonFrm().HelpPopupMenu);
+    EXPECT_EQ(menu->actions()[10]->menu(), Window<TBaloonFrm>().HelpPopupMenu);
     EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("Pobierz napisy (wybierz plik)"));
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("Zakocz1"))->text(), QStringLiteral("Zakończ"));
 
-    frm.BaloonFrm().PrzelaczWidocznosc();
-    EXPECT_FALSE(frm.BaloonFrm().isVisible()); // no result yet: the tray click shows nothing
+    Window<TBaloonFrm>().PrzelaczWidocznosc();
+    EXPECT_FALSE(Window<TBaloonFrm>().isVisible()); // no result yet: the tray click shows nothing
 }
 
 TEST_F(SubvaneFrmTest, AStartWithoutArgumentsOpensTheMenuAndTheDesktopActionsReachTheirWindows) {
     TSubvaneFrm frm;
+    QMenu& menu = frm.TestView().menu;
     frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy"});
-    EXPECT_TRUE(frm.Menu()->isVisible());
-    frm.Menu()->hide();
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
 
     frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-opcje"});
-    EXPECT_TRUE(frm.Opcje().isVisible());
+    TOpcjefrm& opcje = Window<TOpcjefrm>();
+    EXPECT_TRUE(opcje.isVisible());
     EXPECT_EQ(PoradaWyswietlen(AdviceRank), 1); // the options window offers its advice
-    emit frm.Opcje().Label32->clicked();
-    EXPECT_TRUE(test::PumpUntil([&] { return frm.CheckRegistry().isVisible(); },
+    opcje.PageControl1->setCurrentIndex(3);
+    QTest::mouseClick(opcje.Label32, Qt::LeftButton);
+    EXPECT_TRUE(test::PumpUntil([&] { return Window<TCheckRegistryFrm>().isVisible(); },
                                 [] { MainThread::CheckSynchronize(20); }));
-    frm.CheckRegistry().close();
-    EXPECT_FALSE(frm.Menu()->isVisible());
-    frm.Opcje().close();
+    Window<TCheckRegistryFrm>().close();
+    EXPECT_FALSE(menu.isVisible());
+    opcje.close();
     frm.CheckParams(std::vector<std::string>{"/usr/bin/napisy", "-kolejka"});
-    EXPECT_TRUE(frm.Kolejka().isVisible());
-    frm.Kolejka().close();
+    EXPECT_TRUE(Window<TKolejkaFrm>().isVisible());
+    Window<TKolejkaFrm>().close();
 }
 
 TEST_F(SubvaneFrmTest, FoldersOpenTheSearcherWindowsFromTheBalloonAndTheCommandLine) {
     test::TempDir films;
     test::WriteFile(films / "a.srt", "not yet read");
     TSubvaneFrm frm;
-    frm.BaloonFrm().Upuszczono({QUrl::fromLocalFile(QString::fromStdString(films.path().string()))});
-    EXPECT_TRUE(frm.MovieFileSearcher().isVisible());
-    EXPECT_TRUE(frm.MovieFileSearcher().Szukanie());
-    frm.MovieFileSearcher().close();
+    Window<TBaloonFrm>().Upuszczono({QUrl::fromLocalFile(QString::fromStdString(films.path().string()))});
+    auto& movieFileSearcher = Window<TMovieFileSearcherFrm>();
+    EXPECT_TRUE(movieFileSearcher.isVisible());
+    EXPECT_TRUE(movieFileSearcher.Szukanie());
+    movieFileSearcher.close();
 
     frm.CheckParams(std::vector<std::string>{"napisy", (films / "a.srt").string(), "-dodaj"});
-    EXPECT_TRUE(frm.SubtitlesFileSearcher().isVisible());
-    EXPECT_TRUE(frm.SubtitlesFileSearcher().Szukanie());
-    frm.SubtitlesFileSearcher().close();
-    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("PobierzNapisywskakatalog1")));
-    EXPECT_TRUE(frm.Menu()->findChild<QAction*>(QStringLiteral("Dodaj2")));
+    auto& upload = Window<TSubtitlesFileSearcherFrm>();
+    EXPECT_TRUE(upload.isVisible());
+    EXPECT_TRUE(upload.Szukanie());
+    upload.close();
+    EXPECT_TRUE(frm.TestView().menu.findChild<QAction*>(QStringLiteral("PobierzNapisywskakatalog1")));
+    EXPECT_TRUE(frm.TestView().menu.findChild<QAction*>(QStringLiteral("Dodaj2")));
+}
+
+QPushButton& StartButton(TNapisyTestoweFrm& window) {
+    return *window.findChild<QPushButton*>();
 }
 
 // Runs the connection test and waits for its end; returns what it reported.
 bool RunConnectionTest(TNapisyTestoweFrm& window) {
+    test::QtMainThread mainThread;
     window.show();
     bool passed = false, finished = false;
     QObject::connect(&window, &TNapisyTestoweFrm::TestFinished, [&](bool result) {
@@ -213,10 +211,9 @@ bool RunConnectionTest(TNapisyTestoweFrm& window) {
         finished = true;
     });
     SetNextMessageAnswer(TMessageAnswer::Ok);
-    window.Button1Click();
+    QTest::mouseClick(&StartButton(window), Qt::LeftButton);
     EXPECT_TRUE(window.TestRunning());
-    EXPECT_TRUE(test::PumpUntil([&] { return finished; },
-                                [] { QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); }));
+    EXPECT_TRUE(test::WaitFor([&] { return finished; }));
     return passed;
 }
 
@@ -250,8 +247,9 @@ protected:
         std::filesystem::copy_file(SUBVANE_FIXTURES "/sample.avi", videos / "film.avi");
     }
     void Download(TSubvaneFrm& frm) {
-        frm.Pobieranie().PobierzNapisy((videos / "film.avi").string(), 0, tSubNotifyMode{}, DlFromFile);
-        ASSERT_TRUE(test::WaitFor([&] { return frm.Pobieranie().uruchomionych_watkow() == 0; }));
+        TPobieranieNapisow& flow = frm.TestView().pobieranie;
+        flow.PobierzNapisy((videos / "film.avi").string(), 0, tSubNotifyMode{}, DlFromFile);
+        ASSERT_TRUE(test::WaitFor([&] { return flow.uruchomionych_watkow() == 0 && flow.PoolIdle(); }));
     }
     test::TempDir videos;
     test::QtMainThread mainThread;
@@ -262,14 +260,34 @@ TEST_F(SubvaneFrmDownloadTest, ANewerVersionShowsTheUpdateWindowAfterADownloadUn
     SetSetting(ustawienia::adres_api, server.Url(""));
     TSubvaneFrm frm;
     Download(frm);
-    ASSERT_TRUE(frm.Aktualizacja().isVisible());
-    EXPECT_EQ(frm.Aktualizacja().UpdateInfo()->newest_version_nr, "9.0.0 (build 0)");
-    EXPECT_FALSE(frm.AdditionalMsg().isVisible()); // the update window goes first
-    frm.Aktualizacja().hide();
+    auto& aktualizacja = Window<TAktualizacjaFrm>();
+    ASSERT_TRUE(aktualizacja.isVisible());
+    EXPECT_EQ(aktualizacja.UpdateInfo()->newest_version_nr, "9.0.0 (build 0)");
+    EXPECT_FALSE(Window<TAdditionalMsgFrm>().isVisible()); // the update window goes first
+    aktualizacja.hide();
 
     SetSetting(ustawienia::automatyczne_aktualizacje, false);
     Download(frm);
-    EXPECT_FALSE(frm.Aktualizacja().isVisible());
+    EXPECT_FALSE(aktualizacja.isVisible());
+}
+
+TEST_F(SubvaneFrmDownloadTest, TheBalloonShowsOnceTheBatchIsDoneNotAtEveryResult) {
+    // Every answer comes after a second, and the first request is dropped and asked again: the video
+    // asked for first has its result last.
+    test::TDevServerProcess server({"--fail-first", "1", "--delay-ms", "1000"});
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    std::filesystem::copy_file(SUBVANE_FIXTURES "/sample.mkv", videos / "drugi.mkv");
+    TSubvaneFrm frm;
+    TPobieranieNapisow& flow = frm.TestView().pobieranie;
+    auto& baloon = Window<TBaloonFrm>();
+    flow.PobierzNapisy((videos / "film.avi").string(), 0, tSubNotifyMode{}, DlFromFile);
+    ASSERT_TRUE(test::WaitFor([&] { return !server.LogLines().empty(); }));
+    flow.PobierzNapisy((videos / "drugi.mkv").string(), 0, tSubNotifyMode{}, DlFromFile);
+    ASSERT_TRUE(test::WaitFor([&] { return baloon.WynikiPoszukiwan().size() == 1; }));
+    EXPECT_FALSE(baloon.isVisible()); // the batch goes on
+    ASSERT_TRUE(test::WaitFor([&] { return flow.uruchomionych_watkow() == 0 && flow.PoolIdle(); }));
+    EXPECT_EQ(baloon.WynikiPoszukiwan().size(), 2u);
+    EXPECT_TRUE(baloon.isVisible());
 }
 
 TEST_F(SubvaneFrmDownloadTest, TheServicesMessageShowsOnceAfterEnoughStartsAndDays) {
@@ -282,20 +300,20 @@ TEST_F(SubvaneFrmDownloadTest, TheServicesMessageShowsOnceAfterEnoughStartsAndDa
     {
         TSubvaneFrm fifth;
         Download(fifth);
-        EXPECT_FALSE(fifth.AdditionalMsg().isVisible());
+        EXPECT_FALSE(Window<TAdditionalMsgFrm>().isVisible());
     }
     TSubvaneFrm sixth;
     Download(sixth);
-    ASSERT_TRUE(sixth.AdditionalMsg().isVisible());
+    auto& wiadomosc = Window<TAdditionalMsgFrm>();
+    ASSERT_TRUE(wiadomosc.isVisible());
     const std::string message = server.Url("/index.php?dz=30&wiadomosc=1");
-    EXPECT_EQ(sixth.AdditionalMsg().CurrentUrl(), message);
+    EXPECT_EQ(wiadomosc.CurrentUrl(), message);
     EXPECT_TRUE(MsgShown(message, false));
-    EXPECT_TRUE(
-        test::WaitFor([&] { return sixth.AdditionalMsg().MsgViewer->toPlainText().contains(u"Wiadomość"); }));
-    sixth.AdditionalMsg().close();
+    EXPECT_TRUE(test::WaitFor([&] { return wiadomosc.MsgViewer->toPlainText().contains(u"Wiadomość"); }));
+    wiadomosc.close();
 
     Download(sixth);
-    EXPECT_FALSE(sixth.AdditionalMsg().isVisible());
+    EXPECT_FALSE(wiadomosc.isVisible());
 }
 
 TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
@@ -304,11 +322,12 @@ TEST_F(SubvaneFrmDownloadTest, TheBalloonsReportButtonReportsTheResultShown) {
     ZapamietajLogin("jan", ZakodujHaslo("x")); // a stored login: the gate lets the report through
     TSubvaneFrm frm;
     Download(frm);
-    emit TBaloonTestView(frm.BaloonFrm()).Controls().ReportSubsImage->Clicked();
-    ASSERT_TRUE(frm.ReportBadSubs().isVisible());
-    EXPECT_EQ(frm.ReportBadSubs().Raport().VideoFile, "film.avi");
-    EXPECT_EQ(frm.ReportBadSubs().Raport().SubFormatDB, "MicroDVD");
-    frm.ReportBadSubs().reject();
+    QTest::mouseClick(TBaloonTestView(Window<TBaloonFrm>()).Controls().ReportSubsImage, Qt::LeftButton);
+    auto& report = Window<TReportBadSubsFrm>();
+    ASSERT_TRUE(report.isVisible());
+    EXPECT_EQ(report.Raport().VideoFile, "film.avi");
+    EXPECT_EQ(report.Raport().SubFormatDB, "MicroDVD");
+    report.reject();
 }
 
 TEST_F(SubvaneFrmDownloadTest, AfterASingleResultTheAdviceThatFitsItIsOffered) {
@@ -316,12 +335,13 @@ TEST_F(SubvaneFrmDownloadTest, AfterASingleResultTheAdviceThatFitsItIsOffered) {
     SetSetting(ustawienia::adres_api, server.Url(""));
     TSubvaneFrm frm;
     Download(frm);
-    EXPECT_EQ(frm.DownloadUi().NaWierzchTimer->interval(), 2500);
-    frm.DownloadUi().NaWierzchTimerTimer();
+    TDownloadUi& downloads = frm.TestView().downloads;
+    EXPECT_EQ(downloads.NaWierzchTimer.interval(), 2500);
+    downloads.NaWierzchTimerTimer();
     EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // subtitles were found
     EXPECT_EQ(PoradaWyswietlen(AdviceNotFound), 0);
     Download(frm);
-    frm.DownloadUi().NaWierzchTimerTimer();
+    downloads.NaWierzchTimerTimer();
     EXPECT_EQ(PoradaWyswietlen(AdviceDlSubs), 1); // two results: no advice fits them all
 }
 
@@ -329,25 +349,27 @@ TEST_F(SubvaneFrmDownloadTest, ASkinChosenInTheOptionsDressesTheBalloonVisibleOr
     test::TDevServerProcess server;
     SetSetting(ustawienia::adres_api, server.Url(""));
     TSubvaneFrm frm;
+    auto& opcje = Window<TOpcjefrm>();
+    auto& baloon = Window<TBaloonFrm>();
     const auto choose = [&](const QString& name) {
-        const auto skins = frm.Opcje().ListBox1->findItems(name, Qt::MatchExactly);
+        const auto skins = opcje.ListBox1->findItems(name, Qt::MatchExactly);
         ASSERT_FALSE(skins.isEmpty());
-        frm.Opcje().ListBox1->setCurrentItem(skins.front());
-        frm.Opcje().ListBox1Click();
+        opcje.ListBox1->setCurrentItem(skins.front());
+        opcje.ListBox1Click();
     };
     choose(QStringLiteral("ciemny")); // hidden: the next balloon wears it
-    EXPECT_EQ(frm.BaloonFrm().Skorka().Folder().skinName(), "ciemny");
+    EXPECT_EQ(baloon.Skorka().Folder().skinName(), "ciemny");
     Download(frm);
-    ASSERT_TRUE(frm.BaloonFrm().isVisible());
-    EXPECT_EQ(frm.BaloonFrm().size(), QSize(480, 200));
+    ASSERT_TRUE(baloon.isVisible());
+    EXPECT_EQ(baloon.size(), QSize(480, 200));
     choose(QStringLiteral("primary"));
-    EXPECT_EQ(frm.BaloonFrm().Skorka().Folder().skinName(), "primary");
+    EXPECT_EQ(baloon.Skorka().Folder().skinName(), "primary");
     EXPECT_EQ(Setting(ustawienia::skorkaV2), "primary");
 }
 
 TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {
     TSubvaneFrm frm;
-    QAction* poprawki = frm.Menu()->findChild<QAction*>(QStringLiteral("Dodajpoprawione1"));
+    QAction* poprawki = frm.TestView().menu.findChild<QAction*>(QStringLiteral("Dodajpoprawione1"));
     ASSERT_TRUE(poprawki);
     bool asked = false;
     QTimer::singleShot(0, [&] {
@@ -358,14 +380,14 @@ TEST_F(SubvaneFrmTest, CorrectionsAskForALoginFirst) {
     });
     poprawki->trigger();
     EXPECT_TRUE(asked);
-    EXPECT_FALSE(frm.Poprawki().isVisible());
+    EXPECT_FALSE(Window<TPoprawkiFrm>().isVisible());
 }
 
 TEST_F(SubvaneFrmTest, TheMenusLoginEntryFollowsTheStoredLogin) {
     TSubvaneFrm frm;
     auto entry = [&]() -> QAction* {
-        emit frm.Menu()->aboutToShow();
-        for (QAction* action : frm.Menu()->actions())
+        emit frm.TestView().menu.aboutToShow();
+        for (QAction* action : frm.TestView().menu.actions())
             if (action->text() == QStringLiteral("Zaloguj") ||
                 action->text().startsWith(QStringLiteral("Wyloguj")))
                 return action;
@@ -393,12 +415,12 @@ TEST_F(SubvaneFrmTest, TheQueueWindowHearsOfItsDownloadsAtOnce) {
     KolejkaInifile().WriteString(kKolejkaSection, MD5DigestToHex(MD5OfFileHead(video)), video);
 
     TSubvaneFrm main;
-    TKolejkaFrm& queue = main.Kolejka();
+    TKolejkaFrm& queue = Window<TKolejkaFrm>();
     queue.show();
     queue.WyszukajNapisy();
     // Only the main thread's share of the work runs here, not the window's event loop: the outcome
     // must have reached the window by the time the download's handler is done.
-    ASSERT_TRUE(test::PumpUntil([&] { return main.Pobieranie().uruchomionych_watkow() == 0; },
+    ASSERT_TRUE(test::PumpUntil([&] { return main.TestView().pobieranie.uruchomionych_watkow() == 0; },
                                 [] { MainThread::CheckSynchronize(20); }));
     ASSERT_EQ(queue.Kolejka().Rows().size(), 1u);
     EXPECT_EQ(queue.Kolejka().Rows()[0].Status, "Pobrano napisy");
@@ -415,44 +437,27 @@ TEST_F(SubvaneFrmTest, AnUnwritableSettingsFolderStartsWithDefaultsAndSaysSoOnce
     ASSERT_TRUE(test::PumpUntil([&] { return LastMessageText().find(folder.string()) != std::string::npos; },
                                 [] { QApplication::processEvents(QEventLoop::AllEvents, 20); }))
         << LastMessageText();
-    EXPECT_TRUE(LastMessageText().starts_with("Nie można zapisać ustawień w katalogu:\r\n\r\n"));
-    EXPECT_FALSE(main.TestoweNapisyTimer->isActive()); // without a counter every start would be the first
+    EXPECT_TRUE(LastMessageText().starts_with("Nie udało się zapisać ustawień w " + folder.string() + ": "));
+    EXPECT_TRUE(LastMessageText().ends_with(". Zmiany obowiązują do zamknięcia programu."));
+    EXPECT_EQ(Setting(ustawienia::uruchomien), 1); // this run still counts
+    // Without a counter in the file every start would be the first.
+    EXPECT_FALSE(main.TestView().pierwszeUruchomienie.TestoweNapisyTimer.isActive());
 }
 
-// A loopback port where connections are taken by the kernel and never answered.
-class TSilentPort {
-public:
-    TSilentPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
-            throw std::runtime_error("no loopback port");
-        port_ = ntohs(addr.sin_port);
-    }
-    ~TSilentPort() { ::close(fd_); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-TEST_F(SubvaneFrmTest, ClosingTheWindowDuringTheTestStopsItsRequest) {
-    TSilentPort silent; // each of the five attempts would wait for its whole read time-out
+TEST_F(SubvaneFrmTest, ClosingTheTestDownloadWindowStopsItsRequest) {
+    test::TSilentPort silent; // each of the five attempts would wait for its whole read time-out
     SetSetting(ustawienia::adres_api, silent.Url());
-    {
-        TNapisyTestoweFrm window;
-        window.show();
-        window.Button1Click();
-        ASSERT_TRUE(window.TestRunning());
-    } // the window goes at once, leaving its thread asked to stop
-    auto joined = std::async(std::launch::async, [] { JoinLeftThreads(); });
-    EXPECT_EQ(joined.wait_for(std::chrono::seconds(30)), std::future_status::ready)
-        << "the left request did not stop";
+    test::QtMainThread mainThread;
+    TNapisyTestoweFrm window;
+    window.show();
+    QTest::mouseClick(&StartButton(window), Qt::LeftButton);
+    ASSERT_TRUE(window.TestRunning());
+    window.close(); // as its close button does
+    EXPECT_FALSE(window.TestRunning());
+    // The request ends within a moment, and no result box comes after it (the message seam would
+    // fail the test).
+    EXPECT_TRUE(test::WaitFor([] { return BackgroundWorkRunning() == 0; }));
+    EXPECT_TRUE(test::WaitFor([] { return MainThread::PendingCount() == 0; }));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "support/RecordingDesktop.h"
 #include "support/TempDir.h"
 
-#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace subvane::forms {
@@ -18,8 +17,7 @@ TEST(VideoAdviceBalloon, AClickOpensTheAdviceOfTheLastBalloonOnly) {
     OpenSettingsFiles(dir.path());
     SetSetting(ustawienia::adres_www, std::string("https://www.subvane.example"));
     test::RecordingDesktop desktop;
-    QMenu menu;
-    TTrayIcon tray(&menu, nullptr);
+    TTrayIcon tray;
 
     tray.MessageClicked(); // no balloon yet: nothing
     ShowVideoAdviceBalloon(tray, desktop, AdviceNotFound);

@@ -16,6 +16,7 @@ using test::kMarkup;
 TEST(PlainText, AMessageBoxShowsItsTextAsItStands) {
     // A refusal of the service, or a file name, first on the line.
     const std::string text = kMarkup.toStdString() + "\r\nNie udało się.";
+    SetUnexpectedMessageHandler(nullptr); // this box is shown for real (and closed at once)
     const test::TShownBox box =
         test::ShownBox([&] { ShowMessage(TMessageKind::Error, text, TMessageButtons::Ok); });
     ASSERT_TRUE(box.shown);

@@ -3,6 +3,7 @@
 
 #include "FormsTestSupport.h"
 #include "platform/forms/LinkLabel.h"
+#include "service/ShownMessages.h"
 
 #include <QCheckBox>
 

@@ -32,7 +32,11 @@ TEST_F(AktualizacjaFrmTest, ShowsBothVersionsTheChangesAndTheSettingNegated) {
     TAktualizacjaFrm window(desktop);
     window.Pokaz(Update("https://www.subvane.example/pobierz", "- szybciej\n- ładniej"));
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.size(), QSize(450, 300));
+    // The design's 450×300, or more for what it shows (here the test program's long name).
+    EXPECT_GE(window.width(), 450);
+    EXPECT_GE(window.height(), 300);
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
     EXPECT_EQ(window.windowTitle().toStdString(), "Aktualizacja");
     const QString shown = Shown(window);
     EXPECT_TRUE(shown.contains(QStringLiteral("1.0.0 (build 0)"))) << shown.toStdString();

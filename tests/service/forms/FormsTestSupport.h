@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "platform/forms/MessageBox.h"
+#include "service/Konto.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/QtWait.h"

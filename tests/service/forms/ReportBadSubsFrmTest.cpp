@@ -14,17 +14,21 @@
 namespace subvane::forms {
 namespace {
 
-std::shared_ptr<TWynikPoszukiwan> Wynik(const std::string& lang, const std::string& subtitles,
-                                        const std::string& title) {
-    auto wynik = std::make_shared<TWynikPoszukiwan>();
-    wynik->pobrano_napisy = true;
-    wynik->Lang = lang;
-    wynik->video_file = std::make_shared<TMediaInfo>(SUBVANE_FIXTURES "/sample.avi");
-    wynik->napisy = std::make_shared<TNapisy>(23.976);
-    wynik->napisy->LoadFromFile(std::string(SUBVANE_FIXTURES "/subtitles/") + subtitles);
-    wynik->film = std::make_shared<TsvMovie>();
-    wynik->film->film_tytul = title;
-    return wynik;
+// A download's result as the balloon shows it: the sample video, its subtitles, the movie.
+struct TWynik {
+    TMediaInfo video{SUBVANE_FIXTURES "/sample.avi"};
+    TNapisy napisy{23.976};
+    std::string lang;
+    TsvMovie film;
+};
+
+bool ShowFor(TReportBadSubsFrm& window, const std::string& lang, const std::string& subtitles,
+             const std::string& title) {
+    TWynik wynik;
+    wynik.lang = lang;
+    wynik.napisy.LoadFromFile(std::string(SUBVANE_FIXTURES "/subtitles/") + subtitles);
+    wynik.film.film_tytul = title;
+    return window.ShowFor(wynik.video, &wynik.napisy, wynik.lang, &wynik.film);
 }
 
 QString Shown(const QWidget& window) {
@@ -59,7 +63,7 @@ protected:
 TEST_F(ReportBadSubsFrmTest, NothingOpensWithoutALogin) {
     TReportBadSubsFrm window;
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); }); // the login window: cancelled
-    EXPECT_FALSE(window.ShowFor(*Wynik("PL", "sample.srt", "Film")));
+    EXPECT_FALSE(ShowFor(window, "PL", "sample.srt", "Film"));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(server.LogLines().empty());
 }
@@ -67,7 +71,7 @@ TEST_F(ReportBadSubsFrmTest, NothingOpensWithoutALogin) {
 TEST_F(ReportBadSubsFrmTest, EveryShowingDescribesTheResultItIsGiven) {
     ZapamietajLogin("jan", ZakodujHaslo(kHaslo));
     TReportBadSubsFrm window;
-    ASSERT_TRUE(window.ShowFor(*Wynik("pl", "sample.srt", "Żółta łódź")));
+    ASSERT_TRUE(ShowFor(window, "pl", "sample.srt", "Żółta łódź"));
     QString shown = Shown(window);
     for (const char* line :
          {"Raport: Żółta łódź", "Plik video: sample.avi",
@@ -80,7 +84,7 @@ TEST_F(ReportBadSubsFrmTest, EveryShowingDescribesTheResultItIsGiven) {
     window.Memo1->setPlainText(QStringLiteral("uwaga"));
     window.hide();
 
-    ASSERT_TRUE(window.ShowFor(*Wynik("ENG", "sample-mdvd.txt", "Inny")));
+    ASSERT_TRUE(ShowFor(window, "ENG", "sample-mdvd.txt", "Inny"));
     shown = Shown(window);
     EXPECT_TRUE(shown.contains(QStringLiteral("Oczekiwany język napisów: angielski")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Format napisów (baza): MicroDVD")));
@@ -93,7 +97,7 @@ TEST_F(ReportBadSubsFrmTest, EveryShowingDescribesTheResultItIsGiven) {
 TEST_F(ReportBadSubsFrmTest, MissingAnswersAreNamedInOrderAndNothingIsSent) {
     ZapamietajLogin("jan", ZakodujHaslo(kHaslo));
     TReportBadSubsFrm window;
-    ASSERT_TRUE(window.ShowFor(*Wynik("PL", "sample.srt", "Film")));
+    ASSERT_TRUE(ShowFor(window, "PL", "sample.srt", "Film"));
     const struct {
         int kind, part, player;
         std::size_t red;
@@ -121,7 +125,7 @@ TEST_F(ReportBadSubsFrmTest, TheServiceAcceptsRefusesOrCannotBeReached) {
 
     // No service: the window stays with what the user entered.
     SetSetting(ustawienia::adres_api, std::string("http://127.0.0.1:1"));
-    ASSERT_TRUE(window.ShowFor(*Wynik("pl", "sample.srt", "Film")));
+    ASSERT_TRUE(ShowFor(window, "pl", "sample.srt", "Film"));
     Choose(window, 0, 10, 20);
     Send(window);
     EXPECT_EQ(LastMessageText(), "Wystąpił błąd podczas przesyłania raportu.");
@@ -142,7 +146,7 @@ TEST_F(ReportBadSubsFrmTest, TheServiceAcceptsRefusesOrCannotBeReached) {
 
     // A login the service does not accept: the report is refused with its reason, and the window closes.
     ZapamietajLogin("jan", ZakodujHaslo("inne"));
-    ASSERT_TRUE(window.ShowFor(*Wynik("pl", "sample.srt", "Film")));
+    ASSERT_TRUE(ShowFor(window, "pl", "sample.srt", "Film"));
     Choose(window, 2, 0, 0);
     Send(window);
     EXPECT_EQ(LastMessageText(),

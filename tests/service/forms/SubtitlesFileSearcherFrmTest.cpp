@@ -1,5 +1,6 @@
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 #include "pool/ThreadPool.h"
@@ -7,6 +8,8 @@
 #include "service/forms/ChangeAutorFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/QtWait.h"
+#include "support/SilentPort.h"
 #include "support/SubtitleFolders.h"
 #include "support/TempDir.h"
 
@@ -14,11 +17,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 
 namespace subvane::forms {
 namespace {
@@ -43,14 +48,11 @@ struct TRecordingHost : TSubtitlesFileSearcherHost {
     bool ZalogujDoWyslania() override { return login; }
 };
 
-// Runs the event loop and the pools' main-thread work until `done` or a deadline that fails the test.
-template <typename F> void RunUntil(F done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        MainThread::CheckSynchronize(10);
-        QApplication::processEvents();
-    }
-    ASSERT_TRUE(done()) << "timed out";
+// A click on a cell of the list, as the mouse makes it.
+void ClickCell(const TSubtitlesFileSearcherFrm& window, int row, int column) {
+    QTreeView* list = window.ListView1();
+    const QRect cell = list->visualRect(list->model()->index(row, column));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 QString Cell(const TSubtitlesFileSearcherFrm& window, int row, int column) {
@@ -87,17 +89,23 @@ protected:
     }
     void TearDown() override { TPoolManager::TerminateSingletonInstances(true); }
 
+    // Scans the folder to its end.
+    void Scan(TSubtitlesFileSearcherFrm& window) {
+        window.Szukaj(dir.path().string());
+        ASSERT_TRUE(test::WaitFor([&] { return !window.Szukanie(); }));
+    }
+
     test::TempDir settings, dir;
     test::TDevServerProcess server{{"--catalogue", SUBVANE_SAMPLE_CATALOGUE}};
     TRecordingHost host;
+    test::QtMainThread mainThread;
 };
 
 TEST_F(UploadWindowTest, ClickRulesThenSendingTwoOfThreeRemovesTheRestAndCounts) {
     TSubtitlesFileSearcherFrm window(host);
-    window.Szukaj(dir.path().string());
+    ASSERT_NO_FATAL_FAILURE(Scan(window));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(host.porady, 1);
-    RunUntil([&] { return !window.Szukanie(); });
     ASSERT_EQ(window.WynikiWyszukiwania().size(), 6u);
     EXPECT_EQ(window.findChild<QGroupBox*>()->title(), QStringLiteral("Znalezione napisy (6):"));
     EXPECT_TRUE(Button(window, "Wyślij zaznaczone")->isVisibleTo(&window));
@@ -125,7 +133,7 @@ TEST_F(UploadWindowTest, ClickRulesThenSendingTwoOfThreeRemovesTheRestAndCounts)
         SCOPED_TRACE(c.row);
         const std::string before = LastMessageText();
         SetNextMessageAnswer(c.answer);
-        window.ListView1Click(c.row, 0);
+        ClickCell(window, c.row, 0);
         if (*c.message)
             EXPECT_TRUE(LastMessageText().starts_with(c.message)) << LastMessageText();
         else
@@ -138,7 +146,7 @@ TEST_F(UploadWindowTest, ClickRulesThenSendingTwoOfThreeRemovesTheRestAndCounts)
         window.ChangeAutorFrm()->Edit1()->setText(QStringLiteral("Jan Kowalski"));
         window.ChangeAutorFrm()->accept();
     });
-    window.ListView1Click(4, 1);
+    ClickCell(window, 4, 1);
     EXPECT_EQ(Cell(window, 4, 1), QStringLiteral("Jan Kowalski"));
     EXPECT_TRUE(rows[4]->CanUpload); // the click did not toggle
 
@@ -152,10 +160,10 @@ TEST_F(UploadWindowTest, ClickRulesThenSendingTwoOfThreeRemovesTheRestAndCounts)
     EXPECT_EQ(window.WynikiWyszukiwania()[0]->Subtitles->Path, c);
     EXPECT_EQ(window.WynikiWyszukiwania()[1]->Subtitles->Path, e);
     EXPECT_EQ(host.animation, std::vector<bool>{true});
-    window.ListView1Click(0, 0); // rows are locked now
+    ClickCell(window, 0, 0); // rows are locked now
     EXPECT_TRUE(window.WynikiWyszukiwania()[0]->CanUpload);
 
-    RunUntil([&] { return window.uruchomionych_watkow() == 0; });
+    ASSERT_TRUE(test::WaitFor([&] { return window.uruchomionych_watkow() == 0; }));
     EXPECT_EQ(LastMessageText(), KomunikatZakonczenia(2));
     EXPECT_EQ(host.animation, (std::vector<bool>{true, false}));
     EXPECT_EQ(Cell(window, 0, 6), QString::fromUtf8(kStatusDodane));
@@ -171,8 +179,7 @@ TEST_F(UploadWindowTest, ClickRulesThenSendingTwoOfThreeRemovesTheRestAndCounts)
 
 TEST_F(UploadWindowTest, NothingChosenWarnsAndAGateThatGivesUpSendsNothing) {
     TSubtitlesFileSearcherFrm window(host);
-    window.Szukaj(dir.path().string());
-    RunUntil([&] { return !window.Szukanie(); });
+    ASSERT_NO_FATAL_FAILURE(Scan(window));
     for (const auto& row : window.WynikiWyszukiwania())
         row->CanUpload = false;
     SetNextMessageAnswer(TMessageAnswer::Ok);
@@ -188,14 +195,18 @@ TEST_F(UploadWindowTest, NothingChosenWarnsAndAGateThatGivesUpSendsNothing) {
     EXPECT_EQ(window.WynikiWyszukiwania().size(), 6u);
 }
 
-TEST_F(UploadWindowTest, StoppingStillEndsTheScanAndThePopupActsOnTheRow) {
+TEST_F(UploadWindowTest, StoppingStillEndsTheScan) {
     TSubtitlesFileSearcherFrm window(host);
     window.Szukaj(dir.path().string());
-    window.StopSearchButtonClick();
-    RunUntil([&] { return !window.Szukanie(); });
+    QTest::mouseClick(Button(window, "Zatrzymaj"), Qt::LeftButton);
+    ASSERT_TRUE(test::WaitFor([&] { return !window.Szukanie(); }));
     EXPECT_FALSE(Button(window, "Zatrzymaj")->isVisibleTo(&window));
-    if (window.WynikiWyszukiwania().empty())
-        return; // stopped before the folder was entered
+    EXPECT_LE(window.WynikiWyszukiwania().size(), 6u); // what was found before the stop
+}
+
+TEST_F(UploadWindowTest, ThePopupActsOnTheRow) {
+    TSubtitlesFileSearcherFrm window(host);
+    ASSERT_NO_FATAL_FAILURE(Scan(window));
     window.ListView1()->setCurrentIndex(window.ListView1()->model()->index(0, 0));
     window.Otwrznapisy1Click();
     window.Otwrzlokalizacj1Click();
@@ -204,6 +215,28 @@ TEST_F(UploadWindowTest, StoppingStillEndsTheScanAndThePopupActsOnTheRow) {
     const auto before = window.WynikiWyszukiwania().size();
     window.Usunapisyzlisty1Click();
     EXPECT_EQ(window.WynikiWyszukiwania().size(), before - 1);
+}
+
+// A service that takes connections and never answers holds the scan's checks. Reopening the window
+// (or quitting) must not wait for them: the action returns, the main thread runs what is queued, and
+// the program's end still comes.
+TEST_F(UploadWindowTest, ReopeningOrQuittingDuringAHeldServiceCheckDoesNotWaitForIt) {
+    test::TSilentPort silent;
+    SetSetting(ustawienia::adres_api, silent.Url());
+    auto window = std::make_unique<TSubtitlesFileSearcherFrm>(host);
+    window->Szukaj(dir.path().string());
+    ASSERT_TRUE(test::WaitFor([&] { return silent.Accepted() > 0; })); // a check is held
+    window->close();
+    window->Szukaj(dir.path().string()); // returns with the earlier scan still ending
+    EXPECT_GE(BackgroundWorkRunning(), 1u);
+    bool marker = false;
+    QTimer::singleShot(0, window.get(), [&] { marker = true; });
+    EXPECT_TRUE(test::WaitFor([&] { return marker; }));
+
+    window.reset(); // quitting: the window goes with its scan still held
+    auto ended = std::async(std::launch::async, [] { StopBackgroundWork(); });
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the held checks did not stop";
 }
 
 } // namespace

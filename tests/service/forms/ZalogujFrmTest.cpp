@@ -2,9 +2,13 @@
 #include "service/forms/ZalogujFrm.h"
 
 #include "FormsTestSupport.h"
+#include "platform/BackgroundWork.h"
 #include "service/Konto.h"
+#include "support/SilentPort.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace subvane::forms {
@@ -68,6 +72,34 @@ TEST_F(ZalogujFrmTest, OnlyALoginTheServiceAcceptsIsStored) {
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(Setting(ustawienia::nick), "jan");
     EXPECT_EQ(Setting(ustawienia::pass), HasloDoZapisu(ZakodujHaslo(kHaslo)));
+}
+
+QPushButton* Button(const QWidget& window, const QString& text) {
+    for (auto* b : window.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// While the service takes its time, "Anuluj" is the one button the user needs: it stays usable, and
+// it closes the window and stops the check.
+TEST_F(ZalogujFrmTest, CancelStaysUsableWhileTheLoginIsCheckedAndStopsTheCheck) {
+    test::TSilentPort silent;
+    SetSetting(ustawienia::adres_api, silent.Url());
+    TZalogujFrm window(desktop);
+    window.show();
+    window.Edit1->setText(QStringLiteral("jan"));
+    window.Edit2->setText(QStringLiteral("x"));
+    QPushButton* zaloguj = Button(window, QStringLiteral("Zaloguj"));
+    QPushButton* anuluj = Button(window, QStringLiteral("Anuluj"));
+    QTest::mouseClick(zaloguj, Qt::LeftButton);
+    ASSERT_TRUE(test::WaitFor([&] { return silent.Accepted() > 0; }));
+    EXPECT_FALSE(zaloguj->isEnabled());
+    ASSERT_TRUE(anuluj->isEnabled());
+    QTest::mouseClick(anuluj, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(test::WaitFor([] { return BackgroundWorkRunning() == 0; }));
+    EXPECT_FALSE(UstawionyLogin_i_Haslo());
 }
 
 TEST_F(ZalogujFrmTest, TheGateLetsAStoredLoginThroughAndAsksOtherwise) {

@@ -1,0 +1,70 @@
+#include "platform/forms/Application.h"
+
+#include "platform/MainThread.h"
+#include "platform/forms/MessageBox.h"
+
+#include <QTimer>
+
+#include <exception>
+#include <iostream>
+
+namespace subvane::forms {
+namespace {
+
+bool gShowing = false; // one box at a time: an error that repeats (a paint handler) does not pile up
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
+        return false;
+    }
+}
+
+void ReportUnexpectedError(const std::string& what) {
+    const std::string text = "Wystąpił nieoczekiwany błąd: " + what + ". Program działa dalej.";
+    std::cerr << "napisy: " << text << '\n';
+    if (gShowing || !qApp)
+        return;
+    gShowing = true;
+    // Not inside the failed handler: the box has an event loop of its own.
+    QTimer::singleShot(0, qApp, [text] {
+        ShowMessage(TMessageKind::Error, text, TMessageButtons::Ok);
+        gShowing = false;
+    });
+}
+
+void ReportCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ReportUnexpectedError(e.what());
+    } catch (...) {
+        ReportUnexpectedError("nieznany wyjątek");
+    }
+}
+
+void DrainMainThread(int timeoutMs) {
+    for (;;) {
+        try {
+            MainThread::CheckSynchronize(timeoutMs);
+            return;
+        } catch (...) {
+            ReportCurrentException(); // the closures behind it are still queued: on with them
+        }
+    }
+}
+
+void DrainMainThreadInEventLoop() {
+    MainThread::SetWakeHook([] {
+        QMetaObject::invokeMethod(
+            qApp, [] { DrainMainThread(); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace subvane::forms
