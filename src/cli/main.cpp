@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -80,9 +82,7 @@ bool AsksForHelp(const Args& args) {
 Args WithoutJsonOption(const Command& command, Args args) {
     if (!ParseUsage(command.usage).Option("--json"))
         return args;
-    const auto removed = std::ranges::remove(args, std::string("--json"));
-    SetJsonOutput(removed.begin() != args.end());
-    args.erase(removed.begin(), removed.end());
+    SetJsonOutput(std::erase(args, std::string("--json")) > 0);
     return args;
 }
 
