@@ -15,6 +15,9 @@ enum TSubAfterDlNotifyMode {
 struct tSubNotifyMode {
     TSubAfterDlNotifyMode Mode = NotifyByWindowBalloon;
     TWindowHandle Handle = 0;
+    // Started by the program itself (a watched folder, the queue's retry), with nobody waiting for
+    // it: no pages are opened in the browser and no question is asked; the results still show.
+    bool Unattended = false;
 };
 
 // Whether a download starts from a video file or from a service hash.

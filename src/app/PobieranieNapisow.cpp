@@ -242,6 +242,13 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
 void TPobieranieNapisow::Ocen(TPobierzNapisyTask& task) {
     if (!task.ResponseSuccess) {
         ui_.Zakonczono(task, {});
+        // Unattended, a question per video would pile up: the video waits in the queue instead, whose
+        // retries ask again.
+        if (task.NotifyMode.Unattended) {
+            if (task.DownloadMode == DlFromFile && task.PlikVideo && Setting(ustawienia::kolejka))
+                ZapiszKolejke(task, true);
+            return;
+        }
         if (ui_.Pytanie(kBrakPolaczenia))
             PobierzNapisy(task.DownloadMode == DlFromFile ? task.FilePath : task.Hash, task.SubtitlesLang,
                           task.NotifyMode, task.DownloadMode);
@@ -330,6 +337,7 @@ void TPobieranieNapisow::OtworzStrony(const TPobierzNapisyTask& task) {
 
     if (mode == NotifyAnotherProcess || mode == NotifyMyProcess)
         return;
+    const bool pagesWanted = !task.NotifyMode.Unattended; // not a tab per video of a watched batch
     if (!updateOffered && api.AdditionalMessage.Available &&
         ShouldShowServerMessage(api.AdditionalMessage.UrlLocation, api.AdditionalMessage.RequiredRuns,
                                 api.AdditionalMessage.RequiredDays, false)) {
@@ -340,7 +348,7 @@ void TPobieranieNapisow::OtworzStrony(const TPobierzNapisyTask& task) {
         }
         ui_.PokazWiadomosc(api.AdditionalMessage.UrlLocation);
     }
-    if (fromFile && task.Pobrano && Setting(ustawienia::recenzje) && api.movie) {
+    if (pagesWanted && fromFile && task.Pobrano && Setting(ustawienia::recenzje) && api.movie) {
         const std::string& id = api.movie->id;
         if (std::find(FOtworzoneOpisy.begin(), FOtworzoneOpisy.end(), id) == FOtworzoneOpisy.end()) {
             ui_.OtworzStrone(
@@ -349,7 +357,7 @@ void TPobieranieNapisow::OtworzStrony(const TPobierzNapisyTask& task) {
             FOtworzoneOpisy.push_back(id);
         }
     }
-    if (fromFile && !task.Pobrano && Setting(ustawienia::alternatywne_wyszukiwanie)) {
+    if (pagesWanted && fromFile && !task.Pobrano && Setting(ustawienia::alternatywne_wyszukiwanie)) {
         ui_.OtworzStrone(
             StronaWyszukiwania(fs::path(task.FilePath).filename().string(), task.PlikVideo->HashSubvane()));
         ui_.WlaczNaWierzchTimer();

@@ -108,7 +108,7 @@ int Watch(const Args& args) {
     const TFileDescriptor signals = SignalsAsDescriptor();
     const TMainThreadWake wake;
     TTerminalUi ui({}, false);
-    const tSubNotifyMode notify{NotifyByTrayBalloon, 0};
+    const tSubNotifyMode notify{NotifyByTrayBalloon, 0, true}; // nobody waits for these downloads
     TPobieranieNapisow flow(ui);
     ui.SetFlow(flow, notify);
     TWatchService service(folders,

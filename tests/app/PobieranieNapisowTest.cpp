@@ -3,6 +3,7 @@
 
 #include "app/Kolejka.h"
 #include "app/PobierzNapisyTask.h"
+#include "app/QueueRetry.h"
 #include "app/SingleInstance.h"
 #include "platform/BackgroundWork.h"
 #include "platform/FileAttributes.h"
@@ -330,6 +331,37 @@ TEST_F(PobieranieNapisowTest, NoAnswerAsksToRetry) {
     }
     ASSERT_EQ(ui.results.size(), 1u); // the second try got through
     EXPECT_TRUE(ui.results[0]->pobrano_napisy);
+}
+
+// Downloads nobody waits for (a watched folder, the queue's retries): their results, but no page per
+// video and no question; a video the service could not be asked about waits in the queue.
+TEST_F(PobieranieNapisowTest, UnattendedDownloadsOpenNoPagesAndAskNothing) {
+    const tSubNotifyMode unattended{NotifyByWindowBalloon, 0, true};
+    const std::string found = Video("sample.avi", "Film.avi");
+    const std::string missing = UnknownVideo("Nieznany film.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(found, 0, unattended, DlFromFile);
+        flow.PobierzNapisy(missing, 0, unattended, DlFromFile);
+        RunUntilDone(flow);
+    }
+    EXPECT_EQ(ui.results.size(), 2u);
+    EXPECT_TRUE(ui.pages.empty());
+    EXPECT_EQ(KolejkaInifile().ReadSection(kKolejkaSection).size(), 1u);
+
+    Start({"--fail-first", "5", "--fail-kind", "500"});
+    const std::string offline = Video("sample.mkv", "Offline.mkv");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy(offline, 1, unattended, DlFromFile);
+        RunUntilDone(flow);
+    }
+    EXPECT_TRUE(ui.questions.empty());
+    const auto queued = KolejkaInifile().ReadSection(kKolejkaSection);
+    ASSERT_EQ(queued.size(), 2u); // the unknown video and this one
+    EXPECT_EQ(KolejkaInifile().ReadString(kKolejkaSection, queued[1], ""), offline);
+    EXPECT_EQ(ReadRetry(KolejkaInifile(), queued[1]).value_or(TRetryRecord{}).lang,
+              1); // asked again in English
 }
 
 TEST_F(PobieranieNapisowTest, AFailedWriteAsksForAnotherPlace) {
