@@ -4,12 +4,13 @@
 #include "settings/Settings.h"
 #include "subtitles/SubtitlesBeside.h"
 
+#include <ctime>
 #include <filesystem>
 
 namespace subvane {
 
 TKolejkaRow TKolejkaRow::create(const std::string& aFilePath, const std::string& aHash) {
-    TKolejkaRow row{"", aHash, aFilePath, TTypStatusuKolejka::tskNoVideoFile};
+    TKolejkaRow row{"", aHash, aFilePath, TTypStatusuKolejka::tskNoVideoFile, ""};
     std::error_code ec;
     if (!std::filesystem::exists(aFilePath, ec)) {
         row.Status = "Brak pliku video";
@@ -30,6 +31,37 @@ void TKolejka::Load() {
         auto row = TKolejkaRow::create(ini_.ReadString(kKolejkaSection, hash, ""), hash);
         if (row.StatusTyp != TTypStatusuKolejka::tskNoVideoFile)
             rows_.push_back(std::move(row));
+    }
+}
+
+namespace {
+
+std::string LocalDateTime(std::chrono::system_clock::time_point at) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(at);
+    std::tm local{};
+    char text[32] = "";
+    if (::localtime_r(&t, &local))
+        std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+    return text;
+}
+
+} // namespace
+
+void TKolejka::OdswiezProby(std::chrono::system_clock::time_point now) {
+    const bool ponawiana = Setting(ustawienia::ponawiaj_kolejke);
+    for (auto& row : rows_) {
+        if (!ponawiana) {
+            row.NastepnaProba = "wyłączone";
+            continue;
+        }
+        if (row.StatusTyp == TTypStatusuKolejka::tskSubsDownloaded ||
+            row.StatusTyp == TTypStatusuKolejka::tskSubsNotCheckedButExists) {
+            row.NastepnaProba = "-";
+            continue;
+        }
+        const auto record = ReadRetry(ini_, row.Hash);
+        const auto at = record ? NextRetry(*record) : now + DefaultRetrySchedule().front();
+        row.NastepnaProba = at <= now ? "wkrótce" : LocalDateTime(at);
     }
 }
 

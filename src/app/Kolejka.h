@@ -26,6 +26,7 @@ struct TKolejkaRow {
     std::string Hash;
     std::string FilePath;
     TTypStatusuKolejka StatusTyp = TTypStatusuKolejka::tskNoVideoFile;
+    std::string NastepnaProba; // when the queue asks again by itself (TKolejka::OdswiezProby)
 
     // The status follows from the disk: no video, subtitles already beside it, or not checked yet.
     static TKolejkaRow create(const std::string& aFilePath, const std::string& aHash);
@@ -48,6 +49,12 @@ public:
     int ProgressMax() const { return progressMax_; }
     int ProgressPosition() const { return progressPosition_; }
     bool SearchEnabled() const { return searchEnabled_; }
+
+    // Each row's next try as of `now`: the local date and time, "wkrótce" when it is due (the retries
+    // look at the queue every few minutes), "-" for a video that is not asked for again (its subtitles
+    // are on the disk), "wyłączone" while the queue is not retried (ponawiaj_kolejke). An entry the
+    // retries have not seen yet is first asked for a whole wait after they see it, that is about now.
+    void OdswiezProby(std::chrono::system_clock::time_point now);
 
     void RemoveAt(std::size_t index);
     void RemoveWithSubtitlesOnDisk();

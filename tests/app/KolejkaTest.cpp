@@ -1,9 +1,13 @@
 #include "app/Kolejka.h"
 
+#include "app/QueueRetry.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 
 namespace subvane {
 namespace {
@@ -99,6 +103,40 @@ TEST_F(KolejkaTest, Removals) {
     kolejka.RemoveAll();
     EXPECT_TRUE(KolejkaInifile().ReadSection(kKolejkaSection).empty());
     EXPECT_TRUE(kolejka.Rows().empty());
+}
+
+// The next try as the window shows it, in local time (here UTC). 13.12.2026 12:00 UTC is 1797163200.
+TEST_F(KolejkaTest, EachRowShowsItsNextTryOrWhyThereIsNone) {
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::chrono::system_clock::time_point now{std::chrono::seconds(1797163200)};
+    const std::int64_t hourAgo = 1797163200 - 3600;
+    Queue("h1", Video("first.avi"));     // queued an hour ago, not retried yet: due now
+    Queue("h2", Video("second.avi"));    // retried once an hour ago: 3 h after that
+    Queue("h3", Video("many.avi"));      // retried many times: daily
+    Queue("h4", Video("new.avi"));       // no record yet: the first wait starts when the retries see it
+    Queue("h5", Video("has.avi", true)); // subtitles on the disk: not asked for
+    WriteRetry(KolejkaInifile(), "h1", {hourAgo, 0, 0});
+    WriteRetry(KolejkaInifile(), "h2", {hourAgo, 1, 0});
+    WriteRetry(KolejkaInifile(), "h3", {hourAgo, 7, 1});
+    TKolejka kolejka(KolejkaInifile());
+    kolejka.Load();
+    const auto shown = [&] {
+        kolejka.OdswiezProby(now);
+        std::vector<std::string> texts;
+        for (const auto& row : kolejka.Rows())
+            texts.push_back(row.NastepnaProba);
+        return texts;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"wkrótce", "13.12.2026 14:00", "14.12.2026 11:00",
+                                                 "13.12.2026 13:00", "-"}));
+    SetSetting(ustawienia::ponawiaj_kolejke, false);
+    EXPECT_EQ(shown(), std::vector<std::string>(5, "wyłączone"));
+
+    savedZone.empty() ? ::unsetenv("TZ") : ::setenv("TZ", savedZone.c_str(), 1);
+    ::tzset();
 }
 
 } // namespace

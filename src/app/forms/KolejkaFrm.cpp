@@ -12,9 +12,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <filesystem>
 
 namespace subvane::forms {
@@ -28,14 +30,16 @@ public:
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : static_cast<int>(kolejka_.Rows().size());
     }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount({}))
             return {};
         const TKolejkaRow& row = kolejka_.Rows()[static_cast<std::size_t>(index.row())];
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(index.column() == 0 ? row.FilePath : row.Status);
+            return QString::fromStdString(index.column() == 0   ? row.FilePath
+                                          : index.column() == 1 ? row.Status
+                                                                : row.NastepnaProba);
         if (role == Qt::DecorationRole && index.column() == 0)
             return KolejkaStateIcon(IconIndex(row.StatusTyp));
         return {};
@@ -44,12 +48,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        return section == 0 ? QStringLiteral("Film") : QStringLiteral("Status");
+        return section == 0   ? QStringLiteral("Film")
+               : section == 1 ? QStringLiteral("Status")
+                              : QStringLiteral("Następna próba");
     }
 
     void Reset() {
         beginResetModel();
         endResetModel();
+    }
+    void NextTriesChanged() {
+        if (rowCount({}) > 0)
+            emit dataChanged(index(0, 2), index(rowCount({}) - 1, 2));
     }
 
 private:
@@ -88,7 +98,8 @@ TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz p
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->header()->resizeSection(0, 480);
+    list_->header()->resizeSection(0, 440);
+    list_->header()->resizeSection(1, 250);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QTreeView::doubleClicked, this, &TKolejkaFrm::OtworzKatalog);
     connect(list_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -109,6 +120,14 @@ TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz p
     layout->addWidget(list_);
     layout->addWidget(progress_);
     setCentralWidget(central);
+
+    // The retries go on while the window is open: their times follow.
+    nextTries_ = new QTimer(this);
+    nextTries_->setInterval(60 * 1000);
+    connect(nextTries_, &QTimer::timeout, this, [this] {
+        kolejka_.OdswiezProby(std::chrono::system_clock::now());
+        model_->NextTriesChanged();
+    });
 
     endpoint_ = new TWindowEndpoint([this](std::uint32_t dwData, TWindowHandle,
                                            std::string_view text) { return ReceiveOutcome(dwData, text); },
@@ -136,7 +155,13 @@ void TKolejkaFrm::showEvent(QShowEvent* event) {
     kolejka_.Load();
     progress_->setValue(0);
     Refresh();
+    nextTries_->start();
     QMainWindow::showEvent(event);
+}
+
+void TKolejkaFrm::hideEvent(QHideEvent* event) {
+    nextTries_->stop();
+    QMainWindow::hideEvent(event);
 }
 
 void TKolejkaFrm::keyPressEvent(QKeyEvent* event) {
@@ -149,6 +174,7 @@ void TKolejkaFrm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TKolejkaFrm::Refresh() {
+    kolejka_.OdswiezProby(std::chrono::system_clock::now());
     model_->Reset();
 }
 

@@ -11,6 +11,7 @@
 
 class QAction;
 class QProgressBar;
+class QTimer;
 class QTreeView;
 
 namespace subvane::forms {
@@ -45,6 +46,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -59,6 +61,7 @@ private:
     QTreeView* list_;
     QProgressBar* progress_;
     QAction* wyszukaj_;
+    QTimer* nextTries_; // the column "Następna próba" follows the clock while the window shows
     TWindowEndpoint* endpoint_;
 };
 
