@@ -61,27 +61,38 @@ void TDownloadUi::WyszukajFilmyWKatalogu(const std::string& folder, int lang) {
 
 void TDownloadUi::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner) {
     const bool done = PartiaZakonczona();
-    baloon_.DodajWynik(wynik, std::move(banner), done);
-    if (!done)
+    if (!tray_.Available()) { // the balloon may go unseen: the batch is also told as a notification
+        ++partia_.wyniki;
+        partia_.pobrane += wynik->pobrano_napisy ? 1 : 0;
+        partia_.ostatni = std::filesystem::path(wynik->video_file->FileName()).filename().string();
+    }
+    baloon_.DodajWynik(std::move(wynik), std::move(banner), done);
+    if (done)
+        PowiedzOPartii();
+    else
         noweWyniki_ = true;
-    if (tray_.Available())
-        return;
-    // Without a notification area the balloon may go unseen: the outcome is also told as a notification.
-    const auto name =
-        QString::fromStdString(std::filesystem::path(wynik->video_file->FileName()).filename().string());
-    tray_.ShowMessage(QStringLiteral("Subvane"),
-                      (wynik->pobrano_napisy ? QStringLiteral("Pobrano napisy: ")
-                                             : QStringLiteral("Nie znaleziono napisów: ")) +
-                          name,
-                      10000);
 }
 
 void TDownloadUi::BaloonFrmSend2Top() {
     if (noweWyniki_ && PartiaZakonczona()) { // its results show once
         noweWyniki_ = false;
         baloon_.show();
+        PowiedzOPartii();
     }
     baloon_.Send2Top();
+}
+
+void TDownloadUi::PowiedzOPartii() {
+    if (partia_.wyniki == 0)
+        return;
+    const QString text =
+        partia_.wyniki > 1
+            ? QStringLiteral("Pobrano napisy dla %1 z %2 filmów").arg(partia_.pobrane).arg(partia_.wyniki)
+            : (partia_.pobrane == 1 ? QStringLiteral("Pobrano napisy: ")
+                                    : QStringLiteral("Nie znaleziono napisów: ")) +
+                  QString::fromStdString(partia_.ostatni);
+    partia_ = {};
+    tray_.ShowMessage(QStringLiteral("Subvane"), text, 10000);
 }
 
 bool TDownloadUi::PartiaZakonczona() const {

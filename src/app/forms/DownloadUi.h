@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 namespace subvane::forms {
 
@@ -53,6 +54,8 @@ public:
 private:
     // No download of the batch runs any more (the pool-idle flag is set too).
     bool PartiaZakonczona() const;
+    // Without a notification area: the batch's results as one notification.
+    void PowiedzOPartii();
 
     TTrayIcon& tray_;
     TDesktop& desktop_;
@@ -61,6 +64,10 @@ private:
     TBaloonFrm& baloon_;
     TMovieFileSearcherFrm& movieFileSearcher_;
     bool noweWyniki_ = false; // results of the running batch the balloon has not shown yet
+    struct TPartia {
+        int wyniki = 0, pobrane = 0;
+        std::string ostatni; // the video of the last result
+    } partia_;               // results not told as a notification yet
     TPobieranieNapisow flow_{*this};
 };
 

@@ -112,6 +112,7 @@ TOpcjefrm::TOpcjefrm(TDesktop& desktop, QWidget* parent)
     PageControl1->addTab(StronaOkladki(), QStringLiteral("Okładki folderów"));
     PageControl1->addTab(StronaUstawienia(), QStringLiteral("Ustawienia"));
     PageControl1->addTab(StronaSkorki(), QStringLiteral("Skórki"));
+    PageControl1->addTab(StronaObserwowane(), QStringLiteral("Obserwowane katalogi"));
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
@@ -174,6 +175,11 @@ QWidget* TOpcjefrm::StronaNapisy() {
     zapisForm->addRow(QStringLiteral("w języku:"), ComboBox2);
     zapisForm->addRow(QStringLiteral("w formacie:"), ComboBox1);
     zapisForm->addRow(QStringLiteral("w kodowaniu:"), ComboBox3);
+    NazwaZJezykiem_CheckBox =
+        BoolBox(QStringLiteral("z kodem języka w nazwie (film.pl.srt)"), nazwa_z_jezykiem, zapis);
+    NazwaZJezykiem_CheckBox->setToolTip(
+        QStringLiteral("Odtwarzacze i serwery multimediów rozpoznają wtedy język napisów."));
+    zapisForm->addRow(NazwaZJezykiem_CheckBox);
 
     ComboBox4 = TextList(kRozszerzeniaNapisow, rozszerzenieMicroDVD, page);
     ComboBox5 = TextList(kRozszerzeniaNapisow, rozszerzenieSRT, page);
@@ -196,7 +202,12 @@ QWidget* TOpcjefrm::StronaNapisy() {
     Kolejka_CheckBox = BoolBox(QStringLiteral("dodaj napisy do kolejki oczekujących napisów"), kolejka, brak);
     CheckBox6 =
         BoolBox(QStringLiteral("uruchom \"Alternatywne wyszukiwanie\""), alternatywne_wyszukiwanie, brak);
+    Ponawiaj_CheckBox = BoolBox(
+        QStringLiteral(
+            "ponawiaj wyszukiwanie napisów dla filmów z kolejki (po 1, 3, 12 godzinach, potem codziennie)"),
+        ponawiaj_kolejke, brak);
     brakColumn->addWidget(Kolejka_CheckBox);
+    brakColumn->addWidget(Ponawiaj_CheckBox);
     brakColumn->addWidget(CheckBox6);
 
     ComboBox9 =
@@ -335,6 +346,8 @@ void TOpcjefrm::FormActivate() {
     ComboBox8->setCurrentIndex(Setting(SzukajNapisowDlaWszystkichFilmowwKatalogu) ? 1 : 0);
     ComboBox9->setCurrentIndex(Setting(nadpisuj_plik) ? 1 : 0);
     Kolejka_CheckBox->setChecked(Setting(kolejka));
+    Ponawiaj_CheckBox->setChecked(Setting(ponawiaj_kolejke));
+    NazwaZJezykiem_CheckBox->setChecked(Setting(nazwa_z_jezykiem));
     SprawdzKatalogCD();
     Edit4->setText(QString::fromStdString(Setting(domyslny_katalog)));
     CheckBox3->setChecked(Setting(domyslny_katalog_on));
@@ -353,6 +366,7 @@ void TOpcjefrm::FormActivate() {
     CheckBox_okladki_pobieraj->setChecked(Setting(okladki_pobieraj));
     CheckBox_okladki_ocena->setChecked(Setting(okladki_ocena));
     podglad_okladki();
+    PokazObserwowane();
 }
 
 void TOpcjefrm::podglad_okladki() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppSettings.h"
 #include "app/Opcje.h"
 #include "platform/Desktop.h"
 #include "service/forms/ServiceRequest.h"
@@ -16,6 +17,8 @@ class QListWidget;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
+class QPushButton;
+class QTreeWidget;
 
 namespace subvane::forms {
 
@@ -63,6 +66,8 @@ public:
     QLineEdit* Edit4;                                         // that folder
     QToolButton *SpeedButton1, *SpeedButton2;                 // pick the folder, help
     QCheckBox *Kolejka_CheckBox, *CheckBox6;                  // queue, alternative search
+    QCheckBox* Ponawiaj_CheckBox;                             // the queue retried by itself
+    QCheckBox* NazwaZJezykiem_CheckBox;                       // film.pl.srt
     QComboBox *ComboBox9, *ComboBox8;                         // existing subtitles, whole folder
     // "Okładki folderów"
     QCheckBox *CheckBox_okladki_pobieraj, *CheckBox_okladki_ocena, *CheckBox_okladki_zastepuj,
@@ -79,11 +84,17 @@ public:
     TLinkLabel *SkinEmailLabel, *SkinLinkLabel;
     TLinkLabel* SkinPreviewImage;
     TLinkLabel* Label8; // "Pobierz nowe skórki"
+    // "Obserwowane katalogi": a folder per row, its subtitles' language in the second column
+    QTreeWidget* KatalogiObserwowane;
+    QPushButton *DodajKatalog, *UsunKatalog;
+    void DodajKatalogClick(); // the folder dialog; the folder chosen joins the list
+    void UsunKatalogClick();  // the selected folder leaves the list
 
 signals:
     void AdviceOffered();             // shown: the ranking advice may be offered in a balloon
     void IntegrationCheckRequested(); // "(kliknij aby sprawdzić status)"
     void SkinChosen(const QString& name);
+    void WatchedFoldersChanged(); // the list of watched folders was saved
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,6 +107,10 @@ private:
     QWidget* StronaOkladki();
     QWidget* StronaUstawienia();
     QWidget* StronaSkorki();
+    QWidget* StronaObserwowane();
+    void PokazObserwowane();
+    void DodajWiersz(const TObserwowanyKatalog& katalog);
+    void ZapiszObserwowane();                       // the list as shown, to the settings
     void PokazStatystyki(const TApiUserInfo* info); // null: "-" everywhere
     void podglad_okladki();
 

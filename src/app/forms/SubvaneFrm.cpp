@@ -62,6 +62,8 @@ TSubvaneFrm::TSubvaneFrm()
     connect(&opcje_, &TOpcjefrm::AdviceOffered, this,
             [this] { ShowVideoAdviceBalloon(tray_, desktop_, AdviceRank); });
     connect(&opcje_, &TOpcjefrm::IntegrationCheckRequested, this, [this] { checkRegistry_.Pokaz(); });
+    connect(&opcje_, &TOpcjefrm::WatchedFoldersChanged, this,
+            [this] { watch_.SetFolders(ObserwowaneKatalogi()); });
     // Also while the balloon is hidden: the next balloon wears the skin chosen.
     connect(&opcje_, &TOpcjefrm::SkinChosen, this,
             [this](const QString& name) { baloon_.ZmienSkorke(name.toStdString()); });

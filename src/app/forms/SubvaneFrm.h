@@ -15,6 +15,7 @@
 #include "app/forms/TrayMenu.h"
 #include "app/forms/UnsavedSettingsNotice.h"
 #include "app/forms/UploadHost.h"
+#include "app/forms/WatchHost.h"
 #include "platform/forms/FileManager.h"
 #include "service/forms/AdditionalMsgFrm.h"
 #include "service/forms/AktualizacjaFrm.h"
@@ -84,6 +85,7 @@ private:
     TMovieFileSearcherFrm movieFileSearcher_;
     TTrayIcon tray_;
     TDownloadUi downloads_{tray_, desktop_, aktualizacja_, additionalMsg_, baloon_, movieFileSearcher_};
+    TWatchHost watch_{downloads_.Flow(), tray_}; // goes before the flow it feeds
     TKolejkaFrm kolejka_;
     TUploadHost uploadHost_{tray_, desktop_};
     TSubtitlesFileSearcherFrm upload_{uploadHost_};

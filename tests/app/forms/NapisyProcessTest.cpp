@@ -61,6 +61,25 @@ protected:
         return (home / "videos" / name).string();
     }
 
+    std::unique_ptr<test::TChildProcess> Subvane(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{SUBVANE_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return std::make_unique<test::TChildProcess>(
+            argv,
+            std::map<std::string, std::string>{{"HOME", home.path().string()},
+                                               {"XDG_CONFIG_HOME", (home / "config").string()},
+                                               {"XDG_RUNTIME_DIR", (home / "run").string()}},
+            home / "subvane-stderr.txt");
+    }
+
+    // Watches home/watched from the settings.
+    void WatchFolder() {
+        fs::create_directory(home / "watched");
+        const auto ini = home / "config/Subvane/ustawienia.ini";
+        test::WriteFile(ini, test::ReadFile(ini) + "[obserwowane]\nkatalog1=" + (home / "watched").string() +
+                                 "\njezyk1=0\n");
+    }
+
     // Waits until subtitles lie beside the video.
     static bool SubtitlesAppear(const std::string& video) {
         return test::WaitUntil([&] {
@@ -172,6 +191,47 @@ TEST_F(NapisyProcessTest, ASettingsFolderThatCannotBeWrittenStillStarts) {
     ASSERT_TRUE(FirstInstanceReady()) << Stderr();
     EXPECT_TRUE(running->Running()) << Stderr();
     EXPECT_NE(Stderr().find((home / "plik" / "Subvane").string()), std::string::npos) << Stderr();
+}
+
+TEST_F(NapisyProcessTest, AVideoCopiedIntoAWatchedFolderGetsSubtitlesAndOneProcessWatches) {
+    WatchFolder();
+    auto running = Napisy({});
+    ASSERT_TRUE(FirstInstanceReady()) << Stderr();
+    fs::copy_file(fs::path(SUBVANE_FIXTURES) / "sample.avi", home / "watched" / "Film.avi");
+    EXPECT_TRUE(SubtitlesAppear((home / "watched" / "Film.avi").string())) << Stderr();
+
+    auto second = Subvane({"watch"}); // the program watches already
+    ASSERT_TRUE(second->WaitForExit(15s));
+    EXPECT_EQ(second->ExitStatus(), 1);
+    EXPECT_EQ(test::ReadFile(home / "subvane-stderr.txt"), "Katalogi obserwuje już inny proces Subvane\n");
+}
+
+TEST_F(NapisyProcessTest, WhenAnotherProcessWatchesTheProgramSaysSoOnceAndLeavesTheFoldersToIt) {
+    WatchFolder();
+    auto watcher = Subvane({"watch"});
+    ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    ASSERT_TRUE(test::WaitUntil([] { return TLockFile::IsHeld("SubvaneWatch"); }))
+        << test::ReadFile(home / "subvane-stderr.txt");
+    auto running = Napisy({});
+    ASSERT_TRUE(FirstInstanceReady()) << Stderr();
+    const auto told = [this] {
+        const std::string text = Stderr();
+        std::size_t count = 0;
+        for (auto at = text.find("Katalogi obserwuje już inny proces Subvane"); at != std::string::npos;
+             at = text.find("Katalogi obserwuje już inny proces Subvane", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(test::WaitUntil([&] { return told() > 0; })) << Stderr();
+    // The other process serves the folder; the program neither asks for the video nor says it again.
+    fs::copy_file(fs::path(SUBVANE_FIXTURES) / "sample.avi", home / "watched" / "Film.avi");
+    EXPECT_TRUE(SubtitlesAppear((home / "watched" / "Film.avi").string()));
+    watcher->Terminate();
+    EXPECT_EQ(told(), 1u) << Stderr();
+    int downloads = 0;
+    for (const auto& line : server.LogLines())
+        downloads += line.find("api-subvane3.php") != std::string::npos;
+    EXPECT_EQ(downloads, 1); // asked for by one of the two
 }
 
 } // namespace

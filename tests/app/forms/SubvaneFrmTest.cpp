@@ -15,6 +15,7 @@
 #include "subtitles/md5.h"
 #include "support/DevServerProcess.h"
 #include "support/FakeDesktop.h"
+#include "support/FolderDialog.h"
 #include "support/QtWait.h"
 #include "support/SilentPort.h"
 #include "support/WaitUntil.h"
@@ -23,11 +24,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -288,6 +291,96 @@ TEST_F(SubvaneFrmDownloadTest, TheBalloonShowsOnceTheBatchIsDoneNotAtEveryResult
     ASSERT_TRUE(test::WaitFor([&] { return flow.uruchomionych_watkow() == 0 && flow.PoolIdle(); }));
     EXPECT_EQ(baloon.WynikiPoszukiwan().size(), 2u);
     EXPECT_TRUE(baloon.isVisible());
+}
+
+void Click(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+TEST_F(SubvaneFrmDownloadTest, WatchedFoldersChosenInTheOptionsAreKeptAndWatchedAtOnce) {
+    test::TDevServerProcess server;
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    test::TempDir english, polish;
+    TSubvaneFrm frm;
+    auto& opcje = Window<TOpcjefrm>();
+    opcje.Pokaz();
+    opcje.PageControl1->setCurrentWidget(opcje.KatalogiObserwowane->parentWidget());
+    QTreeWidget& list = *opcje.KatalogiObserwowane;
+    test::ChooseFolderInTheNextDialog(english.path());
+    Click(opcje.DodajKatalog);
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    auto* language = qobject_cast<QComboBox*>(list.itemWidget(list.topLevelItem(0), 1));
+    ASSERT_TRUE(language);
+    EXPECT_EQ(language->currentText(), QStringLiteral("Polskim")); // the language of the settings
+    language->setFocus();
+    QTest::keyClick(language, Qt::Key_Down);
+    test::ChooseFolderInTheNextDialog(polish.path());
+    Click(opcje.DodajKatalog);
+    test::ChooseFolderInTheNextDialog(polish.path()); // once is enough
+    Click(opcje.DodajKatalog);
+    EXPECT_EQ(ObserwowaneKatalogi(),
+              (std::vector<TObserwowanyKatalog>{{english.path().string(), 1}, {polish.path().string(), 0}}));
+    opcje.FormActivate(); // as the next activation loads the page
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(qobject_cast<QComboBox*>(list.itemWidget(list.topLevelItem(0), 1))->currentText(),
+              QStringLiteral("Angielskim"));
+    EXPECT_FALSE(opcje.UsunKatalog->isEnabled()); // nothing selected
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.topLevelItem(0)).center());
+    Click(opcje.UsunKatalog);
+    EXPECT_EQ(ObserwowaneKatalogi(), (std::vector<TObserwowanyKatalog>{{polish.path().string(), 0}}));
+    opcje.close();
+
+    // The program watches the folder added while it runs.
+    std::filesystem::copy_file(SUBVANE_FIXTURES "/sample.avi", polish / "film.avi");
+    EXPECT_TRUE(test::WaitFor([&] { return std::filesystem::exists(polish / "film.txt"); }));
+    EXPECT_TRUE(test::WaitFor([&] { return Window<TBaloonFrm>().isVisible(); }));
+}
+
+// Counts how often a window is shown, and closes it each time as a user would: a result that comes
+// later shows it again.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, &window_, &QWidget::hide);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+TEST_F(SubvaneFrmDownloadTest, AWatchedBatchShowsTheBalloonOnce) {
+    test::TDevServerProcess server({"--delay-ms", "700"}); // the downloads of a batch overlap
+    SetSetting(ustawienia::adres_api, server.Url(""));
+    SetSetting(ustawienia::alternatywne_wyszukiwanie, true); // no page for a watched video all the same
+    test::TempDir watched, elsewhere;
+    ZapiszObserwowaneKatalogi({{watched.path().string(), 0}});
+    TSubvaneFrm frm;
+    auto& baloon = Window<TBaloonFrm>();
+    ShowCounter shows(baloon);
+    std::filesystem::copy_file(SUBVANE_FIXTURES "/sample.avi", watched / "first.avi");
+    ASSERT_TRUE(test::WaitFor([&] { return shows.shown == 1; })); // watched from now on
+
+    const std::vector<std::string> names{"a", "b", "c", "d"};
+    for (const auto& name : names)
+        std::filesystem::copy_file(SUBVANE_FIXTURES "/sample.avi", elsewhere / (name + ".avi"));
+    for (const auto& name : names) // moved in at once
+        std::filesystem::rename(elsewhere / (name + ".avi"), watched / (name + ".avi"));
+    ASSERT_TRUE(test::WaitFor([&] { return baloon.WynikiPoszukiwan().size() == 5; }));
+    TPobieranieNapisow& flow = frm.TestView().pobieranie;
+    ASSERT_TRUE(test::WaitFor([&] { return flow.uruchomionych_watkow() == 0 && flow.PoolIdle(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(shows.shown, 2);
+    for (const auto& name : names)
+        EXPECT_TRUE(std::filesystem::exists(watched / (name + ".txt"))) << name;
 }
 
 TEST_F(SubvaneFrmDownloadTest, TheServicesMessageShowsOnceAfterEnoughStartsAndDays) {

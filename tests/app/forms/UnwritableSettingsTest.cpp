@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
 #include "support/FakeDesktop.h"
+#include "support/FolderDialog.h"
 #include "support/QtWait.h"
 #include "support/TempDir.h"
 #include "support/Windows.h"
@@ -18,13 +19,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -35,16 +34,7 @@ namespace {
 
 using test::Window;
 
-// Chooses `folder` in the folder dialog that the next action opens.
-void ChooseFolderInTheNextDialog(const std::filesystem::path& folder) {
-    QTimer::singleShot(0, qApp, [folder] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        dialog->setDirectory(QString::fromStdString(folder.parent_path().string()));
-        dialog->selectFile(QString::fromStdString(folder.string()));
-        static_cast<QDialog*>(dialog)->accept(); // as its "Choose" button does
-    });
-}
+using test::ChooseFolderInTheNextDialog;
 
 void Click(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());

@@ -1,0 +1,67 @@
+#include "app/forms/WatchHost.h"
+
+#include "app/AppSettings.h"
+#include "app/PobieranieNapisow.h"
+#include "app/forms/TrayIcon.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <chrono>
+
+namespace subvane::forms {
+
+TWatchHost::TWatchHost(TPobieranieNapisow& flow, TTrayIcon& tray)
+    : flow_(flow), tray_(tray),
+      service_(ObserwowaneKatalogi(),
+               {[this](const std::string& video, int lang) {
+                    // A video reported again while its download still runs is asked for once.
+                    if (!flow_.Pobierane(video, lang))
+                        flow_.PobierzNapisy(video, lang, {NotifyByWindowBalloon, 0, true}, DlFromFile);
+                },
+                [this](const std::string& message) { Tell(message); }}) {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &TWatchHost::Process);
+    if (!service_.Running()) {
+        Tell(kInnyProcesObserwuje);
+        return;
+    }
+    Listen();
+    Arm();
+}
+
+TWatchHost::~TWatchHost() = default;
+
+void TWatchHost::SetFolders(const std::vector<TObserwowanyKatalog>& folders) {
+    if (!service_.Running())
+        return;
+    notifier_.reset(); // the descriptor it watches is closed with the old folders
+    service_.SetFolders(folders);
+    Listen();
+    Arm();
+}
+
+void TWatchHost::Tell(const std::string& message) {
+    tray_.ShowMessage(QStringLiteral("Subvane"), QString::fromStdString(message), 10000);
+}
+
+void TWatchHost::Process() {
+    service_.Process();
+    Arm();
+}
+
+void TWatchHost::Listen() {
+    if (service_.Fd() < 0)
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(service_.Fd(), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TWatchHost::Process);
+}
+
+void TWatchHost::Arm() {
+    using namespace std::chrono;
+    const auto left = ceil<milliseconds>(service_.NextDeadline() - TWatchService::TClock::now());
+    // A day at most: the service is asked again then and tells its next deadline anew.
+    deadline_.start(milliseconds(std::clamp<milliseconds::rep>(left.count(), 0, 24 * 3600 * 1000)));
+}
+
+} // namespace subvane::forms
