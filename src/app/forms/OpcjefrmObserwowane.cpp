@@ -27,6 +27,7 @@ QWidget* TOpcjefrm::StronaObserwowane() {
     KatalogiObserwowane->setHeaderLabels({QStringLiteral("Katalog"), QStringLiteral("Napisy w języku")});
     KatalogiObserwowane->setRootIsDecorated(false);
     KatalogiObserwowane->setSelectionMode(QAbstractItemView::SingleSelection);
+    KatalogiObserwowane->setTextElideMode(Qt::ElideMiddle); // the folder's own name stays in sight
     KatalogiObserwowane->header()->setStretchLastSection(false);
     KatalogiObserwowane->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     KatalogiObserwowane->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -66,6 +67,7 @@ void TOpcjefrm::DodajWiersz(const TObserwowanyKatalog& katalog) {
     jezyk->setCurrentIndex(katalog.jezyk == 1 ? 1 : 0);
     connect(jezyk, &QComboBox::activated, this, &TOpcjefrm::ZapiszObserwowane);
     KatalogiObserwowane->setItemWidget(item, 1, jezyk);
+    item->setSizeHint(1, jezyk->sizeHint()); // the row as high as its list
 }
 
 void TOpcjefrm::ZapiszObserwowane() {

@@ -1,5 +1,6 @@
 #include "app/forms/KolejkaFrm.h"
 
+#include "app/QueueRetry.h"
 #include "app/SingleInstance.h"
 #include "platform/forms/MessageBox.h"
 #include "settings/Settings.h"
@@ -8,6 +9,7 @@
 #include "support/WaitUntil.h"
 
 #include <QApplication>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -102,6 +104,20 @@ TEST_F(KolejkaFrmTest, RowCommands) {
     window.UsunWszystkie();
     EXPECT_TRUE(window.Kolejka().Rows().empty());
     EXPECT_TRUE(KolejkaInifile().ReadSection(kKolejkaSection).empty());
+}
+
+TEST_F(KolejkaFrmTest, TheNextTryColumnFollowsTheRetriesAndTheirSetting) {
+    Queue("h1", "a.avi");
+    WriteRetry(KolejkaInifile(), "h1", {0, 0, 0}); // tried in 1970: due long ago
+    TKolejkaFrm window(KolejkaInifile(), desktop, pobierz);
+    window.show();
+    const QAbstractItemModel& list = *window.findChild<QTreeView*>()->model();
+    EXPECT_EQ(list.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Następna próba"));
+    EXPECT_EQ(list.index(0, 2).data().toString(), QStringLiteral("wkrótce"));
+    SetSetting(ustawienia::ponawiaj_kolejke, false);
+    window.hide();
+    window.show();
+    EXPECT_EQ(list.index(0, 2).data().toString(), QStringLiteral("wyłączone"));
 }
 
 } // namespace
