@@ -87,15 +87,21 @@ struct TDevServer::Impl {
         bool wellFormed = ReadForm(request, reader, form);
         if (!wellFormed && response.status == 413)
             return Finish(request, response, ErrorPage(413, "Zapytanie jest za duże"), &form);
-        if (faults.NextApiRequestFails())
-            return Finish(request, response, faults.FailedAnswer(), &form);
+        const TApiFault fault = faults.NextApiRequest(form);
+        if (fault.fails)
+            return Finish(request, response, TFaultPlan::FailedAnswer(fault.failKind), &form);
         // Like the service's script, which sees no fields in a body that is not a well-formed form, a
         // broken form is answered as a request without a mode; the log shows what could be read.
-        TApiContext context{catalogue, state, baseUrl, options.newestVersion};
-        Finish(request, response, Guarded([&] {
-                   return TReply{200, kXml, ApiAnswer(wellFormed ? form : TForm(), context)};
-               }),
-               &form);
+        TApiContext context{catalogue, state, baseUrl, options.newestVersion, fault.withheld};
+        TReply reply = Guarded([&] {
+            return TReply{200, kXml, ApiAnswer(wellFormed ? form : TForm(), context)};
+        });
+        if (reply.fault.empty()) {
+            reply.fault = fault.name;
+            reply.delayMs = fault.delayMs;
+            reply.gzip = fault.gzip;
+        }
+        Finish(request, response, std::move(reply), &form);
     }
 
     void Routes() {
