@@ -91,6 +91,23 @@ fs::path WolnaNazwa(const std::string& base, const std::string& ext) {
     }
 }
 
+// Writes `bytes` to `target`, the file already there kept as `copy`. The older file gets its second
+// name first and `target` is replaced in one step, so `target` holds the older or the newer content
+// at every moment, also when the program is killed in between; a failed write takes the second name
+// back. On a file system without hard links the older file is moved to `copy` instead.
+void ZapiszZachowujac(const fs::path& target, const fs::path& copy, std::string_view bytes, mode_t mode) {
+    const bool linked = ::link(target.c_str(), copy.c_str()) == 0;
+    if (!linked)
+        ::rename(target.c_str(), copy.c_str()); // a failure leaves it to be replaced
+    try {
+        WriteFileAtomically(target, bytes, mode);
+    } catch (...) {
+        if (linked)
+            ::unlink(copy.c_str());
+        throw;
+    }
+}
+
 } // namespace
 
 std::string TNapisy::Generuj(TTypNapisow typ) const {
@@ -213,16 +230,17 @@ fs::path TNapisy::SaveToFile(const std::string& aFileName, TTypNapisow aTypNapis
     const fs::path target = aFileName + "." + ext;
     std::string bytes = Zakoduj(aTypNapisow);
     mode_t mode = NewFileMode();
-    if (NameExists(target)) {
+    const bool exists = NameExists(target);
+    if (exists) {
         ClearFileAttributes(target);
         struct stat st {};
-        if (!rewriteFile)
-            ::rename(target.c_str(),
-                     WolnaNazwa(aFileName, ext).c_str()); // a failure leaves it to be replaced
-        else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (rewriteFile && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = st.st_mode & 07777; // an overwritten file keeps its permissions
     }
-    WriteFileAtomically(target, bytes, mode);
+    if (exists && !rewriteFile)
+        ZapiszZachowujac(target, WolnaNazwa(aFileName, ext), bytes, mode);
+    else
+        WriteFileAtomically(target, bytes, mode);
     FSubSavePath = aFileName;
     return target;
 }
@@ -242,11 +260,11 @@ fs::path TNapisy::SaveToFileOrginal(const std::string& aFileName) {
     const fs::path target = aFileName + "." + ext;
     std::string bytes = Utf8ToAnsi(FOrginal + "\r\n", AnsiCodePage());
     if (NameExists(target)) {
-        fs::path numbered = WolnaNazwa(aFileName, ext);
         ClearFileAttributes(target);
-        ::rename(target.c_str(), numbered.c_str());
+        ZapiszZachowujac(target, WolnaNazwa(aFileName, ext), bytes, NewFileMode());
+    } else {
+        WriteFileAtomically(target, bytes, NewFileMode());
     }
-    WriteFileAtomically(target, bytes, NewFileMode());
     FSubSavePath = aFileName;
     return target;
 }
