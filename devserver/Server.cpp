@@ -5,8 +5,11 @@
 #include "Reply.h"
 #include "Text.h"
 
+#include <atomic>
+#include <chrono>
 #include <httplib.h>
 #include <iostream>
+#include <thread>
 
 namespace subvane::devserver {
 
@@ -58,6 +61,7 @@ struct TDevServer::Impl {
     TOptions options;
     TFaultPlan faults;
     httplib::Server http;
+    std::atomic<bool> ended{false}; // Run has returned
     std::string baseUrl;
 
     Impl(const TCatalogue& c, TState& s, TRequestLog& l, const TOptions& o)
@@ -172,10 +176,15 @@ int TDevServer::Bind(int port) {
 
 void TDevServer::Run() {
     impl_->http.listen_after_bind();
+    impl_->ended = true;
 }
 
 void TDevServer::Stop() {
     impl_->faults.Stop();
+    // The HTTP library ignores a stop that comes before it listens (a SIGTERM right after the port
+    // was printed), and would then listen for good: wait until it listens, or has ended.
+    while (!impl_->http.is_running() && !impl_->ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     impl_->http.stop();
 }
 
