@@ -2,10 +2,10 @@
 // download flow and its pool against a devserver that draws a fault for every request from the seed
 // (--random-faults): dropped connections, HTTP 500, delays up to past the 2 s read time-out set here,
 // gzip, answers without the movie, the advertisement or the update information, and answers without
-// subtitles. Checks that every submission ends in exactly one outcome, that every subtitle file written
-// reads back whole, that resident memory after the warm-up stays within 10 % and that the threads and
-// descriptors the flow used are given back. Prints its figures; exit status 0 when every check held,
-// 1 when one did not, 2 when the soak could not run.
+// subtitles. Checks that every submission ends in exactly one outcome, reported to whoever asked for
+// it, that every subtitle file holds what was last saved there and reads back, that resident memory
+// after the warm-up stays within 10 % and that the threads and descriptors the flow used come back. Prints
+// its figures; exit status 0 when every check held, 1 when one did not, 2 when the soak could not run.
 #include "ProcessFigures.h"
 #include "SoakArguments.h"
 #include "app/Kolejka.h"
@@ -21,13 +21,15 @@
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <random>
-#include <sstream>
+#include <set>
 
 namespace subvane::soak {
 namespace {
@@ -63,6 +65,7 @@ public:
 
     std::map<std::string, TTally> tallies;    // by Key()
     std::map<std::string, std::string> saved; // path -> the bytes last saved there
+    std::set<std::string> unknownVideos;      // the service has no subtitles for them
     std::vector<std::string> problems;
     int found = 0, notFound = 0, noAnswer = 0, retried = 0, retriedForWindow = 0, results = 0, pages = 0,
         updates = 0, messages = 0, endedByError = 0;
@@ -113,6 +116,8 @@ public:
             ++noAnswer;
         else if (!task.Pobrano)
             ++notFound;
+        else if (unknownVideos.contains(task.FilePath))
+            Problem("found subtitles the service does not have: " + lastKey_);
         else if (savedPath.empty())
             Problem("found but not saved: " + lastKey_);
         else {
@@ -236,6 +241,9 @@ int Run(const TSoakArguments& args) {
 
     std::mt19937_64 random(seed);
     TSoakUi ui(random);
+    for (const TVideo& video : videos)
+        if (!video.known)
+            ui.unknownVideos.insert(video.path);
     // Outcomes a download sends to a window of this program, as the queue window has them sent.
     std::atomic<int> windowMessages{0};
     TMessageEndpoint window([&](std::uint32_t, TWindowHandle, std::string_view) {
@@ -320,10 +328,11 @@ int Run(const TSoakArguments& args) {
                 "seed %llu, %zu videos\n",
                 downloads, ui.retried, seconds, (downloads + ui.retried) / seconds,
                 static_cast<unsigned long long>(seed), videos.size());
-    std::printf("outcomes: %d found and saved, %d not found, %d without an answer, %d ended by an error "
-                "(%d results for the balloon, %d sent to a window of %d asked)\n",
+    std::printf("outcomes: %d found and saved, %d not found, %d without an answer, %d ended by an error; "
+                "%d results for the balloon, %d sent to a window (%d asked for it); %d pages opened, %d "
+                "update offers, %d service messages\n",
                 ui.found, ui.notFound, ui.noAnswer, ui.endedByError, ui.results, windowMessages.load(),
-                sentToWindow);
+                sentToWindow + ui.retriedForWindow, ui.pages, ui.updates, ui.messages);
     std::printf("service requests by fault:");
     for (const auto& [fault, count] : FaultsServed(server))
         std::printf(" %s %d,", fault.c_str(), count);
