@@ -33,7 +33,8 @@ function(check_file file allowed may_use_forms allowed_forms)
 endfunction()
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/devserver/*.h
-     ${ROOT}/devserver/*.cpp ${ROOT}/fuzz/*.cpp ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h)
+     ${ROOT}/devserver/*.cpp ${ROOT}/fuzz/*.cpp ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h ${ROOT}/soak/*.cpp
+     ${ROOT}/soak/*.h)
 foreach(file ${sources})
   file(RELATIVE_PATH path ${ROOT} ${file})
   string(REPLACE "/" ";" parts ${path})
@@ -53,7 +54,7 @@ foreach(file ${sources})
   elseif(top STREQUAL "src" AND folder STREQUAL "gamedownloader")
     set(allowed gamedownloader)
     set(may_use_forms TRUE) # a program of its own with Qt windows; it uses nothing of the core
-  else() # the command line, the devserver, benches and fuzz targets: all of the core, no windows
+  else() # the command line, the devserver, benches, soaks and fuzz targets: all of the core, no windows
     set(allowed ${core})
   endif()
   check_file(${file} "${allowed}" ${may_use_forms} "${allowed_forms}")

@@ -214,6 +214,7 @@ std::string ApiAnswer(const TForm& form, const TApiContext& context) {
         xml.Element("error", "Nieprawidłowy tryb zapytania (mode): \"" + form.Text("mode") + "\"");
         return xml.Finish();
     }
+    call.mode &= ~context.withheld;
     call.nick = form.Text("user_nick");
     call.loggedIn = context.state.Accounts().CheckLogin(call.nick, form.Text("user_password"));
     call.moderator = call.loggedIn && context.state.Accounts().IsModerator(call.nick);

@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "State.h"
 
+#include <cstdint>
 #include <string>
 
 namespace subvane::devserver {
@@ -11,8 +12,9 @@ namespace subvane::devserver {
 struct TApiContext {
     const TCatalogue& catalogue;
     TState& state;
-    std::string baseUrl;       // "http://127.0.0.1:PORT", for addresses on this server
-    std::string newestVersion; // overrides the catalogue's newest version when set
+    std::string baseUrl;        // "http://127.0.0.1:PORT", for addresses on this server
+    std::string newestVersion;  // overrides the catalogue's newest version when set
+    std::uint32_t withheld = 0; // mode bits whose parts are left out of the answer (a fault asked for)
 };
 
 // The XML answer of the API script to one request: one child of "result" per requested operation.

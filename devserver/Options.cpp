@@ -8,7 +8,8 @@ namespace subvane::devserver {
 const char* const kUsage =
     "Użycie: subvane-devserver [--port N] [--catalogue KATALOG] [--state KATALOG] [--log PLIK]\n"
     "                          [--newest-version WERSJA] [--fail-first N] [--fail-kind drop|500]\n"
-    "                          [--delay-ms D] [--gzip] [--game-fault drop|404] [--game-delay-ms D]\n"
+    "                          [--delay-ms D] [--gzip] [--random-faults ZIARNO] [--game-fault drop|404]\n"
+    "                          [--game-delay-ms D]\n"
     "       subvane-devserver --state KATALOG --add-account NICK   (hasło: jeden wiersz na wejściu)\n"
     "\n"
     "Lokalny zastępca serwisu napisów: słucha tylko na 127.0.0.1; --port 0 wybiera wolny port i\n"
@@ -22,6 +23,14 @@ int ParseNumber(const std::string& option, const std::string& text, int max) {
     if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > max)
         throw std::invalid_argument(option + " oczekuje liczby od 0 do " + std::to_string(max) +
                                     ", a nie \"" + text + "\"");
+    return value;
+}
+
+std::uint64_t ParseSeed(const std::string& option, const std::string& text) {
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw std::invalid_argument(option + " oczekuje liczby naturalnej, a nie \"" + text + "\"");
     return value;
 }
 
@@ -64,6 +73,8 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
             options.faults.delayMs = ParseNumber(option, value(), kMaxDelayMs);
         else if (option == "--gzip")
             options.faults.gzip = true;
+        else if (option == "--random-faults")
+            options.faults.randomSeed = ParseSeed(option, value());
         else if (option == "--game-fault") {
             const std::string& kind = value();
             if (kind == "drop")

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct TFaults {
     bool gzip = false; // every answer is sent gzip-compressed
     TGameFault gameFault = TGameFault::None;
     int gameDelayMs = 0; // a game file goes out in blocks this long apart
+    // Every API request after the first N draws a fault of its own from this seed (see TFaultPlan).
+    std::optional<std::uint64_t> randomSeed;
 };
 
 // The port the program's default settings talk to ("adres_api").

@@ -1,5 +1,7 @@
 #include "Reply.h"
 
+#include "ApiModes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <httplib.h>
@@ -13,6 +15,84 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kNap = std::chrono::milliseconds(20);
+
+// SplitMix64: a well-spread 64-bit number from any other.
+std::uint64_t Mix(std::uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// The faults a random draw picks from, in percent.
+enum class TRandomFault { None, Drop, Http500, Delay, Gzip, NoCover, NoAdvert, NoUpdate, NotFound };
+constexpr struct {
+    TRandomFault fault;
+    int percent;
+} kRandomFaults[] = {
+    {TRandomFault::None, 28},    {TRandomFault::Drop, 8},     {TRandomFault::Http500, 8},
+    {TRandomFault::Delay, 12},   {TRandomFault::Gzip, 12},    {TRandomFault::NoCover, 6},
+    {TRandomFault::NoAdvert, 6}, {TRandomFault::NoUpdate, 6}, {TRandomFault::NotFound, 14},
+};
+
+// FNV-1a over every part's name and content.
+std::uint64_t FieldsHash(const TForm& form) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    auto add = [&](const std::string& bytes) {
+        for (unsigned char c : bytes)
+            hash = (hash ^ c) * 0x100000001B3ull;
+        hash = (hash ^ 0xFF) * 0x100000001B3ull; // the end of a string
+    };
+    for (const auto& part : form.Parts()) {
+        add(part.name);
+        add(part.content);
+    }
+    return hash;
+}
+
+TApiFault RandomFault(std::uint64_t draw) {
+    int percent = static_cast<int>(draw % 100);
+    TRandomFault fault = TRandomFault::None;
+    for (const auto& f : kRandomFaults) {
+        if (percent < f.percent) {
+            fault = f.fault;
+            break;
+        }
+        percent -= f.percent;
+    }
+    TApiFault result;
+    switch (fault) {
+    case TRandomFault::None:
+        break;
+    case TRandomFault::Drop:
+        result = {true, TFailKind::Drop, 0, 0, false, "drop"};
+        break;
+    case TRandomFault::Http500:
+        result = {true, TFailKind::Http500, 0, 0, false, "http500"};
+        break;
+    case TRandomFault::Delay: {
+        const int ms = static_cast<int>((draw >> 32) % (kRandomDelayMaxMs + 1));
+        result = {false, TFailKind::Drop, 0, ms, false, "delay " + std::to_string(ms) + " ms"};
+        break;
+    }
+    case TRandomFault::Gzip:
+        result = {false, TFailKind::Drop, 0, 0, true, "gzip"};
+        break;
+    case TRandomFault::NoCover:
+        result = {false, TFailKind::Drop, kGetCover, 0, false, "no-cover"};
+        break;
+    case TRandomFault::NoAdvert:
+        result = {false, TFailKind::Drop, kGetAdvert, 0, false, "no-advert"};
+        break;
+    case TRandomFault::NoUpdate:
+        result = {false, TFailKind::Drop, kGetUpdateInfo, 0, false, "no-update"};
+        break;
+    case TRandomFault::NotFound:
+        result = {false, TFailKind::Drop, kGetSubtitles, 0, false, "not-found"};
+        break;
+    }
+    return result;
+}
 
 } // namespace
 
@@ -41,8 +121,23 @@ void TFaultPlan::Stop() {
     stopped_.notify_all();
 }
 
-TReply TFaultPlan::FailedAnswer() const {
-    if (faults_.failKind == TFailKind::Http500)
+TApiFault TFaultPlan::NextApiRequest(const TForm& form) {
+    if (apiRequests_.fetch_add(1) < faults_.failFirst)
+        return {
+            true, faults_.failKind, 0, 0, false, faults_.failKind == TFailKind::Http500 ? "http500" : "drop"};
+    if (!faults_.randomSeed)
+        return {};
+    const std::uint64_t fields = FieldsHash(form);
+    std::uint64_t before = 0;
+    {
+        std::lock_guard lock(drawMutex_);
+        before = drawnFor_[fields]++;
+    }
+    return RandomFault(Mix(*faults_.randomSeed ^ Mix(fields ^ Mix(before))));
+}
+
+TReply TFaultPlan::FailedAnswer(TFailKind kind) {
+    if (kind == TFailKind::Http500)
         return {500, "text/html; charset=UTF-8",
                 "<!DOCTYPE html>\n<html><body><h1>500 Internal Server Error</h1></body></html>\n", "http500",
                 false};
@@ -53,12 +148,12 @@ TReply TFaultPlan::FailedAnswer() const {
 }
 
 void TFaultPlan::Send(TReply reply, httplib::Response& response) const {
-    if (faults_.delayMs > 0) {
+    if (const int delayMs = faults_.delayMs + reply.delayMs; delayMs > 0) {
         std::unique_lock lock(mutex_);
-        stopped_.wait_for(lock, std::chrono::milliseconds(faults_.delayMs), [this] { return stopping_; });
+        stopped_.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return stopping_; });
     }
     response.status = reply.status;
-    if (faults_.gzip) {
+    if (faults_.gzip || reply.gzip) {
         reply.body = Gzip(reply.body);
         response.set_header("Content-Encoding", "gzip");
     }

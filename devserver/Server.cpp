@@ -6,8 +6,10 @@
 #include "Text.h"
 
 #include <atomic>
+#include <chrono>
 #include <httplib.h>
 #include <iostream>
+#include <thread>
 
 namespace subvane::devserver {
 
@@ -59,6 +61,7 @@ struct TDevServer::Impl {
     TOptions options;
     TFaultPlan faults;
     httplib::Server http;
+    std::atomic<bool> ended{false}; // Run has returned
     std::string baseUrl;
     std::atomic<int> apiInFlight{0};
 
@@ -96,15 +99,21 @@ struct TDevServer::Impl {
         bool wellFormed = ReadForm(request, reader, form);
         if (!wellFormed && response.status == 413)
             return Finish(request, response, ErrorPage(413, "Zapytanie jest za duże"), &form, concurrent);
-        if (faults.NextApiRequestFails())
-            return Finish(request, response, faults.FailedAnswer(), &form, concurrent);
+        const TApiFault fault = faults.NextApiRequest(form);
+        if (fault.fails)
+            return Finish(request, response, TFaultPlan::FailedAnswer(fault.failKind), &form, concurrent);
         // Like the service's script, which sees no fields in a body that is not a well-formed form, a
         // broken form is answered as a request without a mode; the log shows what could be read.
-        TApiContext context{catalogue, state, baseUrl, options.newestVersion};
-        Finish(request, response, Guarded([&] {
-                   return TReply{200, kXml, ApiAnswer(wellFormed ? form : TForm(), context)};
-               }),
-               &form, concurrent);
+        TApiContext context{catalogue, state, baseUrl, options.newestVersion, fault.withheld};
+        TReply reply = Guarded([&] {
+            return TReply{200, kXml, ApiAnswer(wellFormed ? form : TForm(), context)};
+        });
+        if (reply.fault.empty()) {
+            reply.fault = fault.name;
+            reply.delayMs = fault.delayMs;
+            reply.gzip = fault.gzip;
+        }
+        Finish(request, response, std::move(reply), &form, concurrent);
     }
 
     void Routes() {
@@ -175,10 +184,15 @@ int TDevServer::Bind(int port) {
 
 void TDevServer::Run() {
     impl_->http.listen_after_bind();
+    impl_->ended = true;
 }
 
 void TDevServer::Stop() {
     impl_->faults.Stop();
+    // The HTTP library ignores a stop that comes before it listens (a SIGTERM right after the port
+    // was printed), and would then listen for good: wait until it listens, or has ended.
+    while (!impl_->http.is_running() && !impl_->ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     impl_->http.stop();
 }
 

@@ -18,7 +18,7 @@ public:
 
     // Binds 127.0.0.1:port (0 picks a free port) and returns the port. Throws std::runtime_error.
     int Bind(int port);
-    // Serves until Stop is called (from another thread).
+    // Serves until Stop is called (from another thread), also when Stop comes before Run listens.
     void Run();
     void Stop();
 

@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     api.Setclient_ver("1.2.3.4");
     try {
         const bool ok = api.ReadAnswer(std::string(reinterpret_cast<const char*>(data), size));
-        // A successful call always had a "result" without "error", and made the records asked for.
+        // A successful call always had a "result" without "error", and made the records asked for (the
+        // account's only when the answer speaks of it).
         if (ok && (!api.ResponseError.empty() || !api.movie || !api.banner || !api.updateInfo ||
-                   !api.UserInfo || !api.waiting4moderate))
+                   !api.waiting4moderate))
             std::abort();
         if (api.AdditionalMessage.Available && api.AdditionalMessage.UrlLocation.size() <= 12)
             std::abort();

@@ -63,7 +63,8 @@ int JezykZadania(const TPobierzNapisyTask& task) {
 
 } // namespace
 
-TPobieranieNapisow::TPobieranieNapisow(TPobieranieUi& ui) : ui_(ui) {
+TPobieranieNapisow::TPobieranieNapisow(TPobieranieUi& ui, const THttpLimits& limits)
+    : ui_(ui), FLimits(limits) {
     // The media library is loaded here, before any worker: loading it sets the process's character
     // type locale, which must not happen while other threads run.
     TMediaInfo::LibraryAvailable();
@@ -143,7 +144,7 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
 
     ui_.AnimacjaPobierania(true);
     auto task = std::make_unique<TPobierzNapisyTask>(this);
-    task->SetOnDone([this](TPoolTask& sender) { TaskDone(sender); });
+    task->SetOnDone([this, notifyMode](TPoolTask& sender) { TaskDone(sender, notifyMode); });
     (mode == DlFromFile ? task->FilePath : task->Hash) = ss;
     task->DownloadMode = mode;
     task->NotifyMode = notifyMode;
@@ -151,6 +152,7 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
     task->UserLogin = Setting(ustawienia::nick);
     task->UserPass = Setting(ustawienia::pass);
     task->okladki_pobieraj = Setting(ustawienia::okladki_pobieraj);
+    task->Limits = FLimits;
     TPrimeManager::Singleton()->AddTask(std::move(task));
     ++FUruchomionychWatkow;
 }
@@ -218,11 +220,14 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
     }
 }
 
-void TPobieranieNapisow::TaskDone(TPoolTask& sender) {
+void TPobieranieNapisow::TaskDone(TPoolTask& sender, tSubNotifyMode notifyMode) {
     auto* found = dynamic_cast<TPobierzNapisyTask*>(&sender);
     if (!found)
         return;
     TPobierzNapisyTask& task = *found;
+    // One run may serve equal requests of several requesters (the tray and the queue window): the
+    // handler of each sees the run's task, and reports the way its own request asked.
+    task.NotifyMode = notifyMode;
 
     if (--FUruchomionychWatkow == 0) {
         ui_.AnimacjaPobierania(false);

@@ -57,7 +57,8 @@ public:
 class TPobieranieNapisow {
 public:
     // Registers itself as the owner of the download pool's tasks (the pool is made on first use).
-    explicit TPobieranieNapisow(TPobieranieUi& ui);
+    // `limits` are the time-outs of every download's exchange with the service (a soak shortens them).
+    explicit TPobieranieNapisow(TPobieranieUi& ui, const THttpLimits& limits = {});
     ~TPobieranieNapisow();
     TPobieranieNapisow(const TPobieranieNapisow&) = delete;
     TPobieranieNapisow& operator=(const TPobieranieNapisow&) = delete;
@@ -90,7 +91,7 @@ public:
 
 private:
     bool PlikDostepny(const std::string& path);
-    void TaskDone(TPoolTask& sender);
+    void TaskDone(TPoolTask& sender, tSubNotifyMode notifyMode);
     void Ocen(TPobierzNapisyTask& task);
     std::optional<std::string> ZapiszWynik(TPobierzNapisyTask& task);
     void ZapiszKolejke(const TPobierzNapisyTask& task, bool add);
@@ -101,6 +102,7 @@ private:
     std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target);
 
     TPobieranieUi& ui_;
+    const THttpLimits FLimits;
     TWindowHandle FUchwytOkna = 0;
     std::optional<bool> nazwaZJezykiem_;
     int FUruchomionychWatkow = 0;

@@ -17,6 +17,7 @@ void TPobierzNapisyTask::Assign(const TPoolTask& source) {
     UserLogin = s.UserLogin;
     UserPass = s.UserPass;
     okladki_pobieraj = s.okladki_pobieraj;
+    Limits = s.Limits;
 }
 
 bool TPobierzNapisyTask::IsTheSame(const TPoolTask& other) const {
@@ -36,7 +37,7 @@ void TPobierzNapisyWorker::ExecuteTask() {
 }
 
 void TPobierzNapisyWorker::Pobierz(TPobierzNapisyTask& task, std::function<bool()> canceled) {
-    task.api = std::make_shared<TApiSubvane>();
+    task.api = std::make_shared<TApiSubvane>(task.Limits);
     TApiSubvane& api = *task.api;
     api.CancelRequested = std::move(canceled); // a cancelled batch or a closing program
     api.user_nick = task.UserLogin;

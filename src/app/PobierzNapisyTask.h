@@ -30,6 +30,7 @@ public:
     bool okladki_pobieraj = true;
     std::string UserLogin;
     std::string UserPass; // the stored form
+    THttpLimits Limits;   // of the exchange with the service
 
     // Results.
     bool Pobrano = false;                  // the answer carried subtitles

@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -14,6 +16,22 @@ namespace {
 
 std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
     return what + " \"" + path.string() + "\": " + std::strerror(errno);
+}
+
+// Gives the unnamed file `fd` (O_TMPFILE) a name of its own in `folder`.
+std::string NameTemporaryFile(int fd, const std::filesystem::path& folder) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, ".subvane-%d-%u", static_cast<int>(::getpid()), counter++);
+        const std::string path = (folder / name).string();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return path;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
 }
 
 } // namespace
@@ -31,14 +49,22 @@ mode_t NewFileMode() {
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
     std::filesystem::path folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::string tempName = (folder / ".subvane-XXXXXX").string();
-    int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    // The new content goes into a file without a name (O_TMPFILE), named only once it is complete and
+    // just before it replaces the target: a write cut short (the program killed, the disk full) leaves
+    // nothing behind. A file system without such files gets a named temporary file.
+    std::string tempName;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        tempName = (folder / ".subvane-XXXXXX").string();
+        fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    }
     if (fd < 0)
         throw std::runtime_error(ErrnoText("Nie można utworzyć pliku", target));
     auto fail = [&](const char* what) {
         std::string message = ErrnoText(what, target);
         ::close(fd);
-        ::unlink(tempName.c_str());
+        if (!tempName.empty())
+            ::unlink(tempName.c_str());
         throw std::runtime_error(message);
     };
     if (::fchmod(fd, mode) != 0)
@@ -52,6 +78,8 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0)
+        fail("Nie można zapisać pliku");
+    if (tempName.empty() && (tempName = NameTemporaryFile(fd, folder)).empty())
         fail("Nie można zapisać pliku");
     if (::close(fd) != 0) {
         std::string message = ErrnoText("Nie można zapisać pliku", target);

@@ -315,20 +315,20 @@ void CopyRect(TRgbImage& target, int tx, int ty, const TRgbImage& source, int sx
 // ---- TJpegImage -------------------------------------------------------------------------------
 
 void TJpegImage::LoadFromBytes(std::string_view bytes, const TJpegLimits& limits) {
-    TRgbImage decoded = DecodeJpeg(bytes, limits);
+    const TRgbImage decoded = DecodeJpeg(bytes, limits);
     data_.assign(bytes);
-    bitmap_ = std::move(decoded);
+    limits_ = limits;
+    width_ = decoded.Width();
+    height_ = decoded.Height();
 }
-
 void TJpegImage::Assign(const TRgbImage& image, int quality) {
-    std::string data = EncodeJpeg(image, quality);
-    bitmap_ = DecodeJpeg(data); // what a reader of the file will see
-    data_ = std::move(data);
+    LoadFromBytes(EncodeJpeg(image, quality)); // the pixels a reader of the file will see
 }
-
 void TJpegImage::Clear() {
-    data_.clear();
-    bitmap_ = TRgbImage();
+    *this = TJpegImage();
+}
+TRgbImage TJpegImage::Bitmap() const {
+    return data_.empty() ? TRgbImage() : DecodeJpeg(data_, limits_);
 }
 
 } // namespace subvane

@@ -72,8 +72,10 @@ TRgbImage Stretch(const TRgbImage& source, int width, int height);
 // either picture are left out.
 void CopyRect(TRgbImage& target, int tx, int ty, const TRgbImage& source, int sx, int sy, int w, int h);
 
-// A JPEG picture: the file's bytes as they came (to be saved unchanged, e.g. as a folder picture)
-// and their decoded pixels. Empty until loaded.
+// A JPEG picture: the file's bytes as they came (to be saved unchanged, e.g. as a folder picture).
+// Only the bytes are kept; the pixels are decoded again on every Bitmap(), because records with a
+// picture live long (the result balloon keeps every download's cover for the whole run) and the pixels
+// are many times the size of the file. Empty until loaded.
 class TJpegImage {
 public:
     bool Empty() const { return data_.empty(); }
@@ -85,13 +87,16 @@ public:
     void Clear();
 
     const std::string& Data() const { return data_; }
-    const TRgbImage& Bitmap() const { return bitmap_; }
-    int Width() const { return bitmap_.Width(); }
-    int Height() const { return bitmap_.Height(); }
+    // The decoded pixels, as LoadFromBytes saw them (an empty picture when empty).
+    TRgbImage Bitmap() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
 private:
     std::string data_;
-    TRgbImage bitmap_;
+    TJpegLimits limits_;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 } // namespace subvane

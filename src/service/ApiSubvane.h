@@ -139,6 +139,8 @@ struct tReportBadSubs {
 class TApiSubvane {
 public:
     TApiSubvane() = default;
+    // Tests and soaks shorten the time-outs and the answer bound here; the program uses the defaults.
+    explicit TApiSubvane(const THttpLimits& limits) : FLimits(limits) {}
     TApiSubvane(const TApiSubvane&) = delete;
     TApiSubvane& operator=(const TApiSubvane&) = delete;
 
@@ -344,8 +346,6 @@ public:
     std::vector<TBrokenPart> BrokenParts;
 
 protected:
-    // Tests shorten the time-outs and the answer bound here; the program always uses the defaults.
-    explicit TApiSubvane(const THttpLimits& limits) : FLimits(limits) {}
     // Execute's second half: reads an answer body into the results and returns Execute's outcome.
     // Reachable from a derived class so that the reader can be fuzzed without a server.
     bool ReadAnswer(const std::string& body); // ApiSubvaneAnswer.cpp

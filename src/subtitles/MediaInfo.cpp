@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -122,20 +123,13 @@ bool SumHashOfRange(int fd, off_t offset, std::uint64_t& sum) {
 } // namespace
 
 TMediaInfo::TMediaInfo(const std::string& fileName) {
-    const MediaLibrary* lib = LoadLibrary();
-    if (!lib)
+    if (!LoadLibrary())
         throw std::runtime_error(std::string("Nie można załadować biblioteki ") + kLibraryName +
                                  " (pakiet libmediainfo0v5).");
-    FHandle = lib->New();
-    if (!FHandle)
-        throw std::runtime_error("Biblioteka mediainfo nie utworzyła obiektu.");
     SetFileName(fileName);
 }
 
-TMediaInfo::~TMediaInfo() {
-    gLibrary.Close(FHandle);
-    gLibrary.Delete(FHandle);
-}
+TMediaInfo::~TMediaInfo() = default;
 
 bool TMediaInfo::LibraryAvailable() {
     return LoadLibrary() != nullptr;
@@ -144,24 +138,31 @@ bool TMediaInfo::LibraryAvailable() {
 void TMediaInfo::SetFileName(const std::string& fileName) {
     if (fileName == FFileName)
         return;
-    gLibrary.Close(FHandle);
     FFileName = fileName;
+    FValues = {};
     // The library reads only regular files: a FIFO or a device would block it (its values stay empty).
     struct stat st {};
-    if (!FFileName.empty() && ::stat(FFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        gLibrary.Open(FHandle, Utf8ToWide(FFileName).c_str());
-}
-
-std::string TMediaInfo::getValue(TStreamKind kind, std::string_view parameter) const {
-    const wchar_t* text = gLibrary.Get(FHandle, static_cast<int>(kind), 0, Utf8ToWide(parameter).c_str(),
-                                       1 /* text */, 0 /* by name */);
-    // The text belongs to the library and is overwritten by the next call: copy it now.
-    return text ? WideToUtf8(text) : std::string();
+    if (FFileName.empty() || ::stat(FFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const std::unique_ptr<void, void (*)(void*)> handle(gLibrary.New(), [](void* h) {
+        if (h) {
+            gLibrary.Close(h);
+            gLibrary.Delete(h);
+        }
+    });
+    if (!handle)
+        throw std::runtime_error("Biblioteka mediainfo nie utworzyła obiektu.");
+    gLibrary.Open(handle.get(), Utf8ToWide(FFileName).c_str());
+    for (const TMediaValueInfo& info : kMediaValues) {
+        const wchar_t* text = gLibrary.Get(handle.get(), static_cast<int>(info.kind), 0,
+                                           Utf8ToWide(info.parameter).c_str(), 1 /* text */, 0 /* by name */);
+        // The text belongs to the library and is overwritten by the next call: copy it now.
+        FValues[static_cast<std::size_t>(info.value)] = text ? WideToUtf8(text) : std::string();
+    }
 }
 
 std::string TMediaInfo::Value(TMediaValue value) const {
-    const TMediaValueInfo& info = kMediaValues[static_cast<int>(value)];
-    return getValue(info.kind, info.parameter);
+    return FValues[static_cast<std::size_t>(value)];
 }
 
 const std::string& TMediaInfo::HashSubvane() {

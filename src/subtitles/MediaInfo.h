@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -51,7 +53,9 @@ struct TMediaValueInfo {
 extern const TMediaValueInfo kMediaValues[27];
 
 // One video file: its two hashes and its technical facts from the media library (libmediainfo,
-// loaded at run time). Each object holds its own library handle and is used by one thread at a time.
+// loaded at run time). The facts are read once, when the file is named, and the library's analysis is
+// let go at once: the result balloon keeps a video's object for the whole run. Used by one thread at a
+// time.
 class TMediaInfo {
 public:
     // Loads the library when no load has succeeded yet; throws std::runtime_error when it cannot.
@@ -81,10 +85,8 @@ public:
     static bool LibraryAvailable();
 
 private:
-    std::string getValue(TStreamKind kind, std::string_view parameter) const;
-
-    void* FHandle = nullptr;
     std::string FFileName;
+    std::array<std::string, std::size(kMediaValues)> FValues; // by TMediaValue; empty when unknown
     std::string FHashSubvane;
     std::string FHashOpenSubtitles;
 };

@@ -118,18 +118,30 @@ std::optional<fs::path> WolnaNazwa(const std::string& base, const std::string& e
     }
 }
 
-// Moves the user's existing `target` aside to a numbered name. When that is impossible the save must
-// not go on: it would write over the user's file.
-void ZachowajIstniejacy(const fs::path& target, const std::string& base, const std::string& ext) {
+// Writes `bytes` to `target`, the user's file already there kept under a numbered name. The older file
+// gets its second name first and `target` is replaced in one step, so `target` holds the older or the
+// newer content at every moment, also when the program is killed in between; a failed write takes the
+// second name back. On a file system without hard links the older file is moved instead. When the
+// older file cannot be kept the save does not go on: it would write over the user's file.
+void ZapiszZachowujac(const fs::path& target, const std::string& base, const std::string& ext,
+                      std::string_view bytes, mode_t mode) {
     const std::optional<fs::path> numbered = WolnaNazwa(base, ext);
-    if (numbered && ::rename(target.c_str(), numbered->c_str()) == 0)
-        return;
-    const int err = errno;
-    const std::string why = numbered
-                                ? "\"" + numbered->filename().string() + "\": " + std::strerror(err)
-                                : std::string("nazwa z numerem kopii byłaby za długa dla systemu plików");
-    throw std::runtime_error("Nie zapisano napisów: nie udało się zachować istniejącego pliku \"" +
-                             target.string() + "\" pod nową nazwą (" + why + ").");
+    const bool linked = numbered && ::link(target.c_str(), numbered->c_str()) == 0;
+    if (!linked && (!numbered || ::rename(target.c_str(), numbered->c_str()) != 0)) {
+        const int err = errno;
+        const std::string why = numbered
+                                    ? "\"" + numbered->filename().string() + "\": " + std::strerror(err)
+                                    : std::string("nazwa z numerem kopii byłaby za długa dla systemu plików");
+        throw std::runtime_error("Nie zapisano napisów: nie udało się zachować istniejącego pliku \"" +
+                                 target.string() + "\" pod nową nazwą (" + why + ").");
+    }
+    try {
+        WriteFileAtomically(target, bytes, mode);
+    } catch (...) {
+        if (linked)
+            ::unlink(numbered->c_str());
+        throw;
+    }
 }
 
 } // namespace
@@ -254,15 +266,17 @@ fs::path TNapisy::SaveToFile(const std::string& aFileName, TTypNapisow aTypNapis
     const fs::path target = aFileName + "." + ext;
     std::string bytes = Zakoduj(aTypNapisow);
     mode_t mode = NewFileMode();
-    if (NameExists(target)) {
+    const bool exists = NameExists(target);
+    if (exists) {
         ClearFileAttributes(target);
         struct stat st {};
-        if (!rewriteFile)
-            ZachowajIstniejacy(target, aFileName, ext);
-        else if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (rewriteFile && ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = st.st_mode & 07777; // an overwritten file keeps its permissions (not a link's target's)
     }
-    WriteFileAtomically(target, bytes, mode);
+    if (exists && !rewriteFile)
+        ZapiszZachowujac(target, aFileName, ext, bytes, mode);
+    else
+        WriteFileAtomically(target, bytes, mode);
     FSubSavePath = aFileName;
     return target;
 }
@@ -283,9 +297,10 @@ fs::path TNapisy::SaveToFileOrginal(const std::string& aFileName) {
     std::string bytes = Utf8ToAnsi(FOrginal + "\r\n", AnsiCodePage());
     if (NameExists(target)) {
         ClearFileAttributes(target);
-        ZachowajIstniejacy(target, aFileName, ext);
+        ZapiszZachowujac(target, aFileName, ext, bytes, NewFileMode());
+    } else {
+        WriteFileAtomically(target, bytes, NewFileMode());
     }
-    WriteFileAtomically(target, bytes, NewFileMode());
     FSubSavePath = aFileName;
     return target;
 }

@@ -418,6 +418,28 @@ TEST_F(PobieranieNapisowTest, EqualRequestsEachGetTheirOutcome) {
               1); // one run served both
 }
 
+TEST_F(PobieranieNapisowTest, EqualRequestsOfDifferentRequestersEachReportTheirOwnWay) {
+    // The tray asks for the balloon, the queue window for a message; one run serves both.
+    std::atomic<int> messages{0};
+    TMessageEndpoint window([&](std::uint32_t, TWindowHandle, std::string_view) {
+        ++messages;
+        return 1;
+    });
+    SetSetting(ustawienia::alternatywne_wyszukiwanie, false);
+    const std::string video = Video("sample.mkv", "Serial.mkv");
+    TPobieranieNapisow flow(ui);
+    for (int i = 0; i < 3; ++i) // hold the three workers, as above
+        flow.PobierzNapisy(UnknownVideo("Inny " + std::to_string(i) + ".avi"), 0, {NotifyByTrayBalloon, 0},
+                           DlFromFile);
+    for (const tSubNotifyMode& notify : {tSubNotifyMode{NotifyMyProcess, window.Handle()}, tSubNotifyMode{}})
+        flow.PobierzNapisy(video, 0, notify, DlFromFile);
+    RunUntilDone(flow);
+    EXPECT_EQ(ui.finished, 5);
+    EXPECT_EQ(ui.results.size(), 1u);
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(server->LogLines().size(), 4u); // one run served both
+}
+
 TEST_F(PobieranieNapisowTest, MissingOrUnreadableVideosStartNothingAndSayWhy) {
     ASSERT_EQ(::mkfifo((videos / "fifo.avi").c_str(), 0600), 0); // opening it would wait for a writer
     TPobieranieNapisow flow(ui);

@@ -46,6 +46,9 @@ TEST(DevServerCommandLine, StopsCleanlyOnSigterm) {
     TDevServerProcess server;
     ASSERT_TRUE(HttpGet(server.Url("/index.php")).Ok());
     EXPECT_EQ(server.Stop(), 0);
+    // Also when told at once after it printed its port, before it listens (a test that needs no request).
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(TDevServerProcess().Stop(), 0) << "start " << i;
 }
 
 } // namespace

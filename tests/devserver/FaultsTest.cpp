@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <httplib.h>
+#include <thread>
 
 namespace subvane::test {
 namespace {
@@ -76,6 +78,74 @@ TEST(DevServerFaults, GzipAnswersReadTheSame) {
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->get_header_value("Content-Encoding"), "gzip");
     EXPECT_EQ(raw->body.substr(0, 2), "\x1F\x8B");
+}
+
+TEST(DevServerFaults, RandomFaultsFollowTheSeedAndEachDoesWhatItSays) {
+    THttpLimits impatient; // a delay beyond it fails the attempt, as the soak's 2 s read time-out does
+    impatient.readTimeoutMs = 400;
+    constexpr int kClients = 4; // the server queues up to 5 connections
+    // The fault of each request, checked against the answer it got; the requests go 4 at a time and
+    // say in "client" which one they are. Every request reaches the server.
+    auto faults = [&](const std::string& seed, int requests) -> std::vector<std::string> {
+        TDevServerProcess server({"--random-faults", seed});
+        std::vector<THttpAnswer> answers(requests);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&, c] {
+                for (int i = c; i < requests; i += kClients)
+                    answers[i] = HttpPostForm(server.ApiUrl(),
+                                              Form({{"mode", "23"},
+                                                    {"client", std::to_string(i)},
+                                                    {"downloaded_subtitles_id", kAviHash},
+                                                    {"downloaded_subtitles_lang", "PL"},
+                                                    {"downloaded_cover_id", kAviHash},
+                                                    {"advert_type", "imagesOnly"}}),
+                                              impatient);
+            });
+        for (auto& client : clients)
+            client.join();
+        std::vector<std::string> names(requests, "(not logged)");
+        for (const TJson& entry : LogEntries(server)) {
+            const std::string name = entry["fault"].text;
+            const std::size_t i = std::stoul(entry["fields"].items.at(1)["value"].text);
+            const THttpAnswer& answer = answers.at(i);
+            SCOPED_TRACE(std::to_string(i) + ": \"" + name + "\"");
+            names.at(i) = name.starts_with("delay ") ? "delay" : name;
+            if (name == "drop" || name == "http500") {
+                EXPECT_FALSE(answer.Ok());
+                EXPECT_EQ(answer.status, name == "drop" ? 200 : 500);
+                continue;
+            }
+            if (name.starts_with("delay ")) {
+                const int ms = std::stoi(name.substr(6));
+                EXPECT_LE(ms, 2500);
+                if (ms > impatient.readTimeoutMs + 1200) { // the client looks for a stall once a second
+                    EXPECT_FALSE(answer.error.empty());
+                } else if (ms < impatient.readTimeoutMs - 200) {
+                    EXPECT_TRUE(answer.Ok()) << answer.error;
+                }
+                if (!answer.Ok())
+                    continue;
+            }
+            EXPECT_TRUE(answer.Ok()) << answer.error;
+            if (!answer.Ok())
+                continue;
+            TXmlQuery xml(answer.body);
+            EXPECT_EQ(xml.Count("/result/subtitles"), name == "not-found" ? 0u : 1u);
+            EXPECT_EQ(xml.Count("/result/movie"), name == "no-cover" ? 0u : 1u);
+            EXPECT_EQ(xml.Count("/result/adverstiment"), name == "no-advert" ? 0u : 1u);
+            EXPECT_EQ(xml.Count("/result/update_info"), name == "no-update" ? 0u : 1u);
+        }
+        return names;
+    };
+    const auto first = faults("7", 80);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "(not logged)"), 0);
+    for (const char* kind :
+         {"", "drop", "http500", "delay", "gzip", "no-cover", "no-advert", "no-update", "not-found"})
+        EXPECT_NE(std::find(first.begin(), first.end(), kind), first.end()) << "never drawn: " << kind;
+    const std::vector<std::string> start(first.begin(), first.begin() + 24);
+    EXPECT_EQ(faults("7", 24), start); // a failing run can be repeated
+    EXPECT_NE(faults("8", 24), start);
 }
 
 TEST(DevServerFaults, GameDownloadsFailOrCrawlAsAsked) {

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <iostream>
 #include <locale>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace subvane {
@@ -297,6 +300,37 @@ TEST_F(NapisyTest, AnExistingFileIsKeptUnderAShortenedNumberedNameOrNothingIsSav
         EXPECT_EQ(ReadFile(base + "." + napisy.FileExtMPL2), "napisy użytkownika");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1); // no copy, no temporary file
+}
+
+TEST_F(NapisyTest, AnOlderFileKeepsItsNameUntilTheNewOneIsComplete) {
+    // The disk fills up while the new file is written (a size limit stands in for it, in a process of
+    // its own): the older file is still under its name, and no numbered copy is left.
+    TNapisy napisy(25);
+    Wczytaj(napisy, "[10][20]" + std::string(20000, 'a') + "\r\n");
+    napisy.SetTypNapisowNew(tnMPL2);
+    const std::string base = (dir / "film").string();
+    WriteFile(base + ".txt", "older subtitles");
+    for (bool original : {false, true}) {
+        SCOPED_TRACE(original ? "unconverted" : "converted");
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            try {
+                original ? napisy.SaveToFileOrginal(base) : napisy.SaveToFile(base, false);
+            } catch (const std::runtime_error&) {
+                ::_exit(0);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(saver, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail";
+        EXPECT_EQ(ReadFile(base + ".txt"), "older subtitles");
+        EXPECT_FALSE(fs::exists(base + " (2).txt"));
+    }
 }
 
 TEST_F(NapisyTest, SavingTheLoadedTextUnconverted) {

@@ -2,16 +2,19 @@
 
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -92,12 +95,24 @@ public:
         return lines;
     }
 
-    // Ends the server (SIGTERM) and returns its exit status; a second call returns the first result.
+    // Ends the server (SIGTERM) and returns its exit status; a second call returns the first result. A
+    // server that does not end within 20 s is killed (status 128 + 9). One that ended badly (a
+    // sanitizer's report, a crash, killed) has its error output shown, since its folder goes with it.
     int Stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
-            exitStatus_ = WaitForExit(pid_);
+            int status = 0;
+            const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; },
+                                         std::chrono::seconds(20));
+            if (!ended) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+            exitStatus_ = ExitCodeOf(status);
             pid_ = -1;
+            if (exitStatus_ != 0)
+                std::cerr << "subvane-devserver ended with status " << exitStatus_ << ":\n"
+                          << Stderr() << '\n';
         }
         return exitStatus_;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "support/WaitUntil.h"
 #include "ui/WyszukiwanieFilmow.h"
@@ -25,10 +26,11 @@ public:
     TFakeHttp() = default;
     TFakeHttp(const TFakeHttp&) = delete;
     TFakeHttp& operator=(const TFakeHttp&) = delete;
-    // Background work may still be inside a request that its owner broke off: it leaves within
-    // milliseconds, and must leave before the fake goes.
+    // Background work may still be inside a request that its owner broke off, or about to enter one:
+    // it ends within milliseconds, and must end before the fake goes.
     ~TFakeHttp() {
-        EXPECT_TRUE(WaitUntil([this] { return InFlight() == 0; }, std::chrono::seconds(10)))
+        EXPECT_TRUE(WaitUntil([this] { return InFlight() == 0 && BackgroundWorkRunning() == 0; },
+                              std::chrono::seconds(10)))
             << "a request never ended";
     }
 
