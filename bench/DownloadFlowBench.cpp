@@ -1,6 +1,5 @@
 // 50 distinct videos through the download pool against a devserver that answers each request after
 // 50 ms: the wall time beside the ideal (3 downloads at once: 17 rounds of 50 ms) plus the hashing.
-#include "QuietDownloadUi.h"
 #include "app/PobieranieNapisow.h"
 #include "platform/MainThread.h"
 #include "settings/Settings.h"
@@ -18,8 +17,6 @@ namespace {
 
 constexpr int kVideos = 50;
 constexpr int kDelayMs = 50;
-
-using bench::TQuietUi;
 
 void BM_FiftyDownloads(benchmark::State& state) {
     test::TempDir settings, videos;

@@ -3,7 +3,6 @@
 // the 250 ms it must stay under.
 //
 //   bench_main_thread_gaps [FILES]   (FILES: the size of the folder tree, 300,000 by default)
-#include "QuietDownloadUi.h"
 #include "app/PobieranieNapisow.h"
 #include "platform/BackgroundWork.h"
 #include "platform/forms/Application.h"
@@ -12,6 +11,7 @@
 #include "service/forms/SubtitlesFileSearcherFrm.h"
 #include "settings/Settings.h"
 #include "support/DevServerProcess.h"
+#include "support/QuietDownloadUi.h"
 #include "support/SilentPort.h"
 #include "support/SubtitleFolders.h"
 #include "support/TempDir.h"
@@ -82,14 +82,14 @@ void OutcomeForASilentReceiver(const fs::path& videos) {
         return 1;
     });
     fs::copy_file(SUBVANE_FIXTURES "/sample.avi", videos / "film.avi", fs::copy_options::overwrite_existing);
-    bench::TQuietUi ui;
+    test::TQuietDownloadUi ui;
     qint64 gap = 0;
     {
         TPobieranieNapisow flow(ui);
         TGapMeter meter;
         flow.PobierzNapisy((videos / "film.avi").string(), 0, {NotifyAnotherProcess, silent.Handle()},
                            DlFromFile);
-        Pump([&] { return ui.finished > 0; });
+        Pump([&] { return !ui.saved.empty(); });
         Pump([] { return false; }, 1s); // the outcome is held meanwhile
         gap = meter.LongestMs();
     }
