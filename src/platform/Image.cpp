@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <mutex>
 
 namespace subvane {
 
@@ -314,9 +315,35 @@ void CopyRect(TRgbImage& target, int tx, int ty, const TRgbImage& source, int sx
 
 // ---- TJpegImage -------------------------------------------------------------------------------
 
+namespace {
+
+std::mutex spoolMutex;
+std::shared_ptr<TByteSpool> spoolForPictures; // guarded by spoolMutex
+
+std::shared_ptr<TByteSpool> SpoolForPictures() {
+    std::lock_guard lock(spoolMutex);
+    return spoolForPictures;
+}
+
+} // namespace
+
+void TJpegImage::KeepBytesIn(std::shared_ptr<TByteSpool> spool) {
+    std::lock_guard lock(spoolMutex);
+    spoolForPictures = std::move(spool);
+}
+
 void TJpegImage::LoadFromBytes(std::string_view bytes, const TJpegLimits& limits) {
     const TRgbImage decoded = DecodeJpeg(bytes, limits);
-    data_.assign(bytes);
+    std::shared_ptr<const TByteSpool::TPiece> spooled;
+    if (const std::shared_ptr<TByteSpool> spool = SpoolForPictures()) {
+        try {
+            spooled = spool->Put(bytes);
+        } catch (const std::runtime_error&) {
+            // a full disk: the bytes stay in memory
+        }
+    }
+    data_ = spooled ? std::string() : std::string(bytes);
+    spooled_ = std::move(spooled);
     limits_ = limits;
     width_ = decoded.Width();
     height_ = decoded.Height();
@@ -327,7 +354,18 @@ void TJpegImage::Assign(const TRgbImage& image, int quality) {
 void TJpegImage::Clear() {
     *this = TJpegImage();
 }
+std::string TJpegImage::Data() const {
+    if (!spooled_)
+        return data_;
+    try {
+        return spooled_->Read();
+    } catch (const std::runtime_error& e) {
+        throw EImageError(std::string("Nie można odczytać obrazka: ") + e.what());
+    }
+}
 TRgbImage TJpegImage::Bitmap() const {
+    if (spooled_)
+        return DecodeJpeg(Data(), limits_);
     return data_.empty() ? TRgbImage() : DecodeJpeg(data_, limits_);
 }
 

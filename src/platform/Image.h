@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ByteSpool.h"
+
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -75,10 +78,15 @@ void CopyRect(TRgbImage& target, int tx, int ty, const TRgbImage& source, int sx
 // A JPEG picture: the file's bytes as they came (to be saved unchanged, e.g. as a folder picture).
 // Only the bytes are kept; the pixels are decoded again on every Bitmap(), because records with a
 // picture live long (the result balloon keeps every download's cover for the whole run) and the pixels
-// are many times the size of the file. Empty until loaded.
+// are many times the size of the file. For the same reason a program that keeps pictures for long can
+// have their bytes kept on disk (KeepBytesIn). Empty until loaded.
 class TJpegImage {
 public:
-    bool Empty() const { return data_.empty(); }
+    // Where pictures loaded from now on keep their bytes: in `spool`, or in memory (null, the start).
+    // A picture whose bytes the spool cannot take keeps them in memory.
+    static void KeepBytesIn(std::shared_ptr<TByteSpool> spool);
+
+    bool Empty() const { return data_.empty() && !spooled_; }
     // Decodes `bytes` within `limits` (EImageError when they are not a JPEG or break the limits; the
     // picture is then unchanged) and keeps them.
     void LoadFromBytes(std::string_view bytes, const TJpegLimits& limits = {});
@@ -86,14 +94,17 @@ public:
     void Assign(const TRgbImage& image, int quality = 90);
     void Clear();
 
-    const std::string& Data() const { return data_; }
-    // The decoded pixels, as LoadFromBytes saw them (an empty picture when empty).
+    // The bytes as loaded. Throws EImageError when they were kept on disk and cannot be read back.
+    std::string Data() const;
+    // The decoded pixels, as LoadFromBytes saw them (an empty picture when empty). Throws EImageError
+    // as Data() does.
     TRgbImage Bitmap() const;
     int Width() const { return width_; }
     int Height() const { return height_; }
 
 private:
-    std::string data_;
+    std::string data_;                                  // the bytes in memory, or
+    std::shared_ptr<const TByteSpool::TPiece> spooled_; // on disk
     TJpegLimits limits_;
     int width_ = 0;
     int height_ = 0;

@@ -53,6 +53,15 @@ fs::path DataFolder() {
     return folder;
 }
 
+fs::path CacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    fs::path folder = (xdg && *xdg == '/' ? fs::path(xdg) : HomeFolder() / ".cache") / "Subvane";
+    std::error_code ec;
+    fs::create_directories(folder.parent_path(), ec);
+    ::mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
 fs::path RuntimeFolder() {
     fs::path folder;
     if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg == '/')

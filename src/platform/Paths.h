@@ -14,6 +14,10 @@ std::filesystem::path ConfigHome();
 // belongs to another user is refused with std::runtime_error.
 std::filesystem::path DataFolder();
 
+// The per-user cache folder "$XDG_CACHE_HOME/Subvane/" (else "~/.cache/Subvane/"), created 0700 when
+// missing. Throws std::runtime_error when there is no home folder to be found.
+std::filesystem::path CacheFolder();
+
 // Where the program's own files (skins, word list, the devserver's sample catalogue) are: the
 // executable's folder when it holds "skins/", else "share/subvane/" beside the executable's "bin/".
 std::filesystem::path ProgramDataFolder();

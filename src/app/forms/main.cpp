@@ -2,6 +2,8 @@
 #include "app/SingleInstance.h"
 #include "app/forms/SubvaneFrm.h"
 #include "platform/BackgroundWork.h"
+#include "platform/ByteSpool.h"
+#include "platform/Image.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/forms/Application.h"
@@ -43,6 +45,13 @@ int main(int argc, char** argv) try {
     // After the windows and before the application object go: no pool or background thread outlives
     // main, and their last work for the main thread still finds the application.
     TThreadsEndWithMain threads;
+
+    // The result balloon keeps every download's cover for the whole run: their bytes wait on disk (in
+    // memory where the cache folder cannot hold them).
+    try {
+        TJpegImage::KeepBytesIn(TByteSpool::Create(CacheFolder()));
+    } catch (const std::runtime_error&) {
+    }
 
     // The pools hand their work for the main thread to the event loop.
     forms::DrainMainThreadInEventLoop();

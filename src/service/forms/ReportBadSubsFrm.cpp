@@ -49,7 +49,7 @@ template <std::size_t N> QComboBox* ChoiceList(const std::array<const char*, N>&
 QPixmap Cover(const TsvMovie* film) {
     QImage image;
     if (film && !film->Okladka.Empty()) {
-        const std::string& jpeg = film->Okladka.Data();
+        const std::string jpeg = film->Okladka.Data();
         image.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()));
     }
     if (image.isNull()) {
