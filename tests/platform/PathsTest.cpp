@@ -51,6 +51,18 @@ TEST(DataFolder, WithoutHomeTheUserDatabaseNamesTheHomeFolder) {
     EXPECT_EQ(ConfigHome(), fs::path(entry->pw_dir) / ".config");
 }
 
+TEST(CacheFolder, IsMadeInTheCacheFolderOrTheHomeFolders) {
+    test::TempDir home;
+    ScopedEnv homeVariable("HOME", home.path().c_str());
+    {
+        ScopedEnv xdg("XDG_CACHE_HOME", nullptr);
+        EXPECT_EQ(CacheFolder(), home / ".cache/Subvane");
+    }
+    ScopedEnv xdg("XDG_CACHE_HOME", (home / "cache").c_str());
+    EXPECT_EQ(CacheFolder(), home / "cache/Subvane");
+    EXPECT_TRUE(fs::is_directory(home / "cache/Subvane"));
+}
+
 TEST(DataFolder, AnotherUsersFolderIsRefused) {
     test::TempDir config;
     ScopedEnv xdg("XDG_CONFIG_HOME", config.path().c_str());
