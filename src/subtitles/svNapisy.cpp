@@ -360,16 +360,19 @@ const char* NazwaFormatu(TTypNapisow typ) {
     }
 }
 
-TNapisy::TNapisy(double aFPS) : FFPS(aFPS), FFPS_new(aFPS) {
-    FPatterns.emplace_back(tnMDVD, "^{([0-9]+)}{([0-9]*)}([^\\n\\r]*)", preCaseLess | preMultiLine);
-    FPatterns.emplace_back(tnMPL2, "^\\[([0-9]+)\\]\\[([0-9]*)\\]([^\\n\\r]*)", preCaseLess | preMultiLine);
-    FPatterns.emplace_back(tnTMPLAYER, "^([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})[:;= ]([^\\n\\r]*)",
-                           preCaseLess | preMultiLine);
-    FPatterns.emplace_back(
-        tnSRT,
-        "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> "
-        "([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}",
-        preCaseLess | preMultiLine | preSingleLine | preUnGreedy);
+TNapisy::TNapisy(double aFPS) : FFPS(aFPS), FFPS_new(aFPS) {}
+
+const std::vector<TPattern>& TNapisy::Patterns() {
+    static const std::vector<TPattern> recognisers{
+        {tnMDVD, "^{([0-9]+)}{([0-9]*)}([^\\n\\r]*)", preCaseLess | preMultiLine},
+        {tnMPL2, "^\\[([0-9]+)\\]\\[([0-9]*)\\]([^\\n\\r]*)", preCaseLess | preMultiLine},
+        {tnTMPLAYER, "^([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})[:;= ]([^\\n\\r]*)", preCaseLess | preMultiLine},
+        {tnSRT,
+         "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> "
+         "([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}",
+         preCaseLess | preMultiLine | preSingleLine | preUnGreedy},
+    };
+    return recognisers;
 }
 
 void TNapisy::LoadFromFile(const std::filesystem::path& FileName) {
@@ -449,7 +452,7 @@ void TNapisy::Parse(std::string text) {
     FTypNapisow = tnUnknown;
     std::vector<std::uint32_t> lineStarts;
     TDopasowania best;
-    for (const auto& pattern : FPatterns) {
+    for (const auto& pattern : Patterns()) {
         TDopasowania found = Dopasuj(pattern, FOrginal, lineStarts);
         if (found.count > best.count) {
             best = std::move(found);

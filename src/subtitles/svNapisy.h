@@ -85,10 +85,11 @@ public:
     void UstawKolejnyFormat(int skok);
     bool StopkaIstnieje() const;
 
-    // The units in file order, and the recognisers in creation order.
+    // The units in file order.
     const std::vector<TUNP>& UNP() const { return FUNP; }
     std::vector<TUNP>& UNP() { return FUNP; }
-    const std::vector<TPattern>& Patterns() const { return FPatterns; }
+    // The format recognisers, in the order they are tried (the same for every document).
+    static const std::vector<TPattern>& Patterns();
 
     std::string hash;            // MD5 of the loaded bytes, 32 lower-case hexadecimal digits
     std::string Path;            // the file last loaded with LoadFromFile
@@ -181,7 +182,6 @@ private:
     TTypNapisow FTypNapisowNew = tnUnknown;
     std::string FOrginal; // the loaded lines, joined with CR LF
     std::vector<TUNP> FUNP;
-    std::vector<TPattern> FPatterns;
     // analysis
     int Fwulgarnosc = 0;
     std::string FAutor;
