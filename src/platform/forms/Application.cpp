@@ -4,9 +4,11 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QTimer>
+#include <QWidget>
 
 #include <exception>
 #include <iostream>
+#include <malloc.h>
 
 namespace subvane::forms {
 namespace {
@@ -15,9 +17,20 @@ bool gShowing = false; // one box at a time: an error that repeats (a paint hand
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), giveBack_(new QTimer(this)) {
+    giveBack_->setSingleShot(true);
+    giveBack_->setInterval(kGiveBackMs);
+    connect(giveBack_, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        ::malloc_trim(0);
+#endif
+    });
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Hide && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow())
+        giveBack_->start(); // once for windows closed together
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

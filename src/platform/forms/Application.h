@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+class QTimer;
+
 #include <string>
 
 namespace subvane::forms {
@@ -10,12 +12,19 @@ namespace subvane::forms {
 // exception leaves an event handler, a timer or a queued call through it: one that would is told as
 // "Wystąpił nieoczekiwany błąd: <its text>. Program działa dalej." and the program goes on. Windows
 // therefore catch only what they have something better to say about.
+// A tray program lives for weeks and opens windows again and again: a while after a window hides, the
+// memory freed with it is given back to the system (the allocator keeps it otherwise).
 class TApplication : public QApplication {
     Q_OBJECT
 public:
+    static constexpr int kGiveBackMs = 2000;
+
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTimer* giveBack_;
 };
 
 // Tells an error that reached the boundary (shown once the event loop runs again, and on stderr).

@@ -7,9 +7,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace subvane::forms {
 namespace {
@@ -62,6 +68,32 @@ TEST_F(ApplicationTest, AFailingClosureForTheMainThreadDoesNotHoldUpThoseBehindI
     MainThread::Queue([&] { second = true; });
     EXPECT_TRUE(test::WaitFor([&] { return second; }));
     EXPECT_TRUE(Told("pierwsza"));
+}
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST(Application, MemoryFreedWithAWindowGoesBackToTheSystemAfterItHides) {
+    QWidget window;
+    window.show();
+    // 40 MB in small pieces, freed below one that stays: the allocator keeps the freed memory.
+    std::vector<std::unique_ptr<char[]>> pieces;
+    for (int i = 0; i < 40'000; ++i) {
+        pieces.emplace_back(new char[1000]);
+        std::memset(pieces.back().get(), i, 1000);
+    }
+    const auto stays = std::make_unique<char[]>(1000);
+    const long before = ResidentKiB();
+    pieces.clear();
+    ASSERT_GT(ResidentKiB(), before - 20'000);
+
+    window.hide();
+    EXPECT_TRUE(test::WaitFor([&] { return ResidentKiB() < before - 30'000; }));
 }
 
 } // namespace
