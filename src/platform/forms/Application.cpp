@@ -28,9 +28,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), g
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    // Windows that close one after another do not put it off.
     if (event->type() == QEvent::Hide && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow())
-        giveBack_->start(); // once for windows closed together
+        static_cast<QWidget*>(receiver)->isWindow() && !giveBack_->isActive())
+        giveBack_->start();
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
