@@ -139,7 +139,8 @@ void TMediaInfo::SetFileName(const std::string& fileName) {
     if (fileName == FFileName)
         return;
     FFileName = fileName;
-    FValues = {};
+    FValues.clear();
+    FValueEnds = {};
     // The library reads only regular files: a FIFO or a device would block it (its values stay empty).
     struct stat st {};
     if (FFileName.empty() || ::stat(FFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -153,16 +154,28 @@ void TMediaInfo::SetFileName(const std::string& fileName) {
     if (!handle)
         throw std::runtime_error("Biblioteka mediainfo nie utworzyła obiektu.");
     gLibrary.Open(handle.get(), Utf8ToWide(FFileName).c_str());
+    std::array<std::string, std::size(kMediaValues)> values;
     for (const TMediaValueInfo& info : kMediaValues) {
         const wchar_t* text = gLibrary.Get(handle.get(), static_cast<int>(info.kind), 0,
                                            Utf8ToWide(info.parameter).c_str(), 1 /* text */, 0 /* by name */);
         // The text belongs to the library and is overwritten by the next call: copy it now.
-        FValues[static_cast<std::size_t>(info.value)] = text ? WideToUtf8(text) : std::string();
+        if (text)
+            values[static_cast<std::size_t>(info.value)] = WideToUtf8(text);
+    }
+    std::size_t size = 0;
+    for (const std::string& value : values)
+        size += value.size();
+    FValues.reserve(size);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        FValues += values[i];
+        FValueEnds[i] = static_cast<std::uint32_t>(FValues.size());
     }
 }
 
 std::string TMediaInfo::Value(TMediaValue value) const {
-    return FValues[static_cast<std::size_t>(value)];
+    const auto i = static_cast<std::size_t>(value);
+    const std::uint32_t begin = i == 0 ? 0 : FValueEnds[i - 1];
+    return FValues.substr(begin, FValueEnds[i] - begin);
 }
 
 const std::string& TMediaInfo::HashSubvane() {

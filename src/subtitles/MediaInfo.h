@@ -86,7 +86,10 @@ public:
 
 private:
     std::string FFileName;
-    std::array<std::string, std::size(kMediaValues)> FValues; // by TMediaValue; empty when unknown
+    // The values end to end in TMediaValue order (empty when unknown), and where each ends: one block
+    // of memory, as the facts of every download live as long as the result balloon keeps its result.
+    std::string FValues;
+    std::array<std::uint32_t, std::size(kMediaValues)> FValueEnds{};
     std::string FHashSubvane;
     std::string FHashOpenSubtitles;
 };
