@@ -81,13 +81,15 @@ long ResidentKiB() {
 TEST(Application, MemoryFreedWithAWindowGoesBackToTheSystemAfterItHides) {
     QWidget window;
     window.show();
-    // 40 MB in small pieces, freed below one that stays: the allocator keeps the freed memory.
-    std::vector<std::unique_ptr<char[]>> pieces;
+    // 40 MB in small pieces, of which every 64th stays: the allocator keeps the freed memory between
+    // them.
+    std::vector<std::unique_ptr<char[]>> pieces, staying;
     for (int i = 0; i < 40'000; ++i) {
         pieces.emplace_back(new char[1000]);
         std::memset(pieces.back().get(), i, 1000);
+        if (i % 64 == 0)
+            staying.push_back(std::move(pieces.back()));
     }
-    const auto stays = std::make_unique<char[]>(1000);
     const long before = ResidentKiB();
     pieces.clear();
     ASSERT_GT(ResidentKiB(), before - 20'000);
