@@ -3,6 +3,7 @@
 #include "platform/MainThread.h"
 #include "platform/forms/MessageBox.h"
 
+#include <QPixmapCache>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,6 +22,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), g
     giveBack_->setSingleShot(true);
     giveBack_->setInterval(kGiveBackMs);
     connect(giveBack_, &QTimer::timeout, this, [] {
+        QPixmapCache::clear();
 #ifdef __GLIBC__
         ::malloc_trim(0);
 #endif

@@ -13,7 +13,8 @@ namespace subvane::forms {
 // "Wystąpił nieoczekiwany błąd: <its text>. Program działa dalej." and the program goes on. Windows
 // therefore catch only what they have something better to say about.
 // A tray program lives for weeks and opens windows again and again: a while after a window hides, the
-// memory freed with it is given back to the system (the allocator keeps it otherwise).
+// pictures Qt cached to draw windows are dropped and the memory freed is given back to the system
+// (the allocator keeps it otherwise).
 class TApplication : public QApplication {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "platform/forms/MessageBox.h"
 #include "support/QtWait.h"
 
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -94,8 +95,13 @@ TEST(Application, MemoryFreedWithAWindowGoesBackToTheSystemAfterItHides) {
     pieces.clear();
     ASSERT_GT(ResidentKiB(), before - 20'000);
 
+    // Pictures Qt cached for drawing the window (icons, style pieces) go too.
+    QPixmapCache::insert(QStringLiteral("ikona"), QPixmap(64, 64));
+
     window.hide();
     EXPECT_TRUE(test::WaitFor([&] { return ResidentKiB() < before - 30'000; }));
+    QPixmap cached;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("ikona"), &cached));
 }
 
 } // namespace
