@@ -56,8 +56,11 @@ std::shared_ptr<const TByteSpool::TPiece> TByteSpool::Put(std::string_view bytes
             ::pwrite(fd_, bytes.data() + written, bytes.size() - written, off_t(offset + written));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) // what was written is never read: the next piece overwrites it
+        if (n <= 0) { // what was written is never read: the next piece overwrites it
+            if (n == 0)
+                errno = ENOSPC; // nothing written and no error given
             throw SpoolError("Nie można zapisać danych w pliku tymczasowym");
+        }
         written += std::size_t(n);
     }
     end_ = BlockEnd(offset + bytes.size());
