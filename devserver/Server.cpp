@@ -6,9 +6,12 @@
 #include "Text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <httplib.h>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 
 namespace subvane::devserver {
@@ -61,7 +64,8 @@ struct TDevServer::Impl {
     TOptions options;
     TFaultPlan faults;
     httplib::Server http;
-    std::atomic<bool> ended{false}; // Run has returned
+    std::atomic<bool> ended{false};     // Run has returned
+    std::atomic<bool> stopAsked{false}; // Stop was called
     std::string baseUrl;
     std::atomic<int> apiInFlight{0};
 
@@ -183,11 +187,16 @@ int TDevServer::Bind(int port) {
 }
 
 void TDevServer::Run() {
-    impl_->http.listen_after_bind();
+    const bool listened = impl_->http.listen_after_bind();
+    const int error = errno; // the HTTP library's failed accept, when it gave up listening
     impl_->ended = true;
+    if (!listened && !impl_->stopAsked)
+        throw std::runtime_error(std::string("przestał przyjmować połączenia (ostatni błąd: ") +
+                                 std::strerror(error) + ")");
 }
 
 void TDevServer::Stop() {
+    impl_->stopAsked = true;
     impl_->faults.Stop();
     // The HTTP library ignores a stop that comes before it listens (a SIGTERM right after the port
     // was printed), and would then listen for good: wait until it listens, or has ended.

@@ -19,6 +19,7 @@ public:
     // Binds 127.0.0.1:port (0 picks a free port) and returns the port. Throws std::runtime_error.
     int Bind(int port);
     // Serves until Stop is called (from another thread), also when Stop comes before Run listens.
+    // Throws std::runtime_error when the listening ends unasked (a failed accept).
     void Run();
     void Stop();
 

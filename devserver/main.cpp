@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
@@ -84,9 +85,16 @@ int Serve(const TOptions& options) {
         sigwait(&stopSignals, &signal);
         server.Stop();
     });
-    server.Run();
+    std::exception_ptr failure;
+    try {
+        server.Run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     ::kill(::getpid(), SIGTERM); // wakes the stopper when the server ended on its own
     stopper.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return 0;
 }
 
