@@ -70,8 +70,8 @@ void TCommandLineDispatch::CheckParams(const std::optional<std::vector<std::stri
     }
     if (line.hash)
         flow.PobierzNapisy(HashFromTarget(line.target), Setting(ustawienia::jezyk), {}, DlFromHash);
-    if (line.kolejka && !okna_.kolejka.isVisible())
-        okna_.kolejka.show();
+    if (line.kolejka)
+        okna_.kolejka.Pokaz();
     if (line.wybierz)
         okna_.menu.PobierzNapisyZWybranych();
     if (line.opcje)

@@ -5,6 +5,7 @@
 #include "app/forms/StateIcons.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/WindowEndpoint.h"
+#include "platform/forms/WindowLook.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -137,6 +138,15 @@ TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz p
 TKolejkaFrm::~TKolejkaFrm() {
     // The list reads the rows of kolejka_, which is gone before the window closes and its children go.
     delete list_;
+}
+
+void TKolejkaFrm::Pokaz() {
+    if (!isVisible()) {
+        show();
+        CenterOnScreen(*this);
+    }
+    raise();
+    activateWindow();
 }
 
 TWindowHandle TKolejkaFrm::Handle() const {

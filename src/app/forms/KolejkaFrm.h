@@ -30,6 +30,9 @@ public:
     TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz pobierz, QWidget* parent = nullptr);
     ~TKolejkaFrm() override;
 
+    // Opens the window in the middle of the screen, or brings it to the front when it is open.
+    void Pokaz();
+
     TWindowHandle Handle() const;
     const TKolejka& Kolejka() const { return kolejka_; }
     int ProgressValue() const;

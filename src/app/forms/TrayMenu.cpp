@@ -75,7 +75,7 @@ void TTrayMenu::DodajNapisy(QMenu& napisy) {
     });
     napisy.addSeparator();
     Item(napisy, "Kolejkaoczekujcychnapobranie1", QStringLiteral("Kolejka oczekujących na pobranie"),
-         [this] { okna_.kolejka.show(); });
+         [this] { okna_.kolejka.Pokaz(); });
     napisy.addSeparator();
     Item(napisy, "Pobierznapisytestowe1", QStringLiteral("Pobierz napisy testowe"),
          [this] { okna_.napisyTestowe.show(); });
