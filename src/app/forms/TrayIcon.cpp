@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kPlaceWaitMs = 3000; // how long a balloon waits for the icon's place after the start
 constexpr int kPlaceCheckMs = 100;
+constexpr int kFrameMs = 25; // one frame of the download and upload animations
 
 // The animations: the program's icon with an arrow moving down (downloads, green) or up (uploads, blue).
 std::vector<QIcon> ArrowFrames(bool up) {
@@ -71,7 +72,7 @@ TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
     downloadFrames_ = ArrowFrames(false);
     uploadFrames_ = ArrowFrames(true);
     timer_ = new QTimer(this);
-    timer_->setInterval(25);
+    timer_->setInterval(kFrameMs);
     connect(timer_, &QTimer::timeout, this, [this] {
         const auto& frames = uploads_ ? uploadFrames_ : downloadFrames_;
         frame_ = (frame_ + 1) % frames.size();
