@@ -8,15 +8,22 @@ namespace subvane {
 
 TWatchService::TWatchService(const std::vector<TObserwowanyKatalog>& folders, TEvents events,
                              TWatchedFolders::TOptions options, TRetrySchedule schedule)
-    : events_(std::move(events)), options_(std::move(options)), lock_("SubvaneWatch") {
-    if (!lock_.TryAcquire())
-        return;
-    SetFolders(folders);
-    retry_.emplace(KolejkaInifile(), events_.OnDownload, std::move(schedule));
+    : events_(std::move(events)), options_(std::move(options)), folderList_(folders),
+      schedule_(std::move(schedule)), lock_("SubvaneWatch") {
+    if (lock_.TryAcquire())
+        Start();
+    else
+        lockAt_ = TClock::now() + kLookForLockEvery;
+}
+
+void TWatchService::Start() {
+    SetFolders(folderList_);
+    retry_.emplace(KolejkaInifile(), events_.OnDownload, schedule_);
     retryAt_ = TClock::now();
 }
 
 void TWatchService::SetFolders(const std::vector<TObserwowanyKatalog>& folders) {
+    folderList_ = folders;
     if (!Running())
         return;
     folders_.reset(); // its walk ends before another one starts
@@ -26,8 +33,13 @@ void TWatchService::SetFolders(const std::vector<TObserwowanyKatalog>& folders) 
 }
 
 void TWatchService::Process() {
-    if (!Running())
-        return;
+    if (!Running()) {
+        if (!lock_.TryAcquire()) {
+            lockAt_ = TClock::now() + kLookForLockEvery;
+            return;
+        }
+        Start();
+    }
     if (folders_)
         folders_->Process();
     const auto now = TClock::now();
@@ -45,7 +57,7 @@ void TWatchService::Process() {
 
 TWatchService::TClock::time_point TWatchService::NextDeadline() const {
     if (!Running())
-        return TClock::time_point::max();
+        return lockAt_;
     return folders_ ? std::min(retryAt_, folders_->NextDeadline()) : retryAt_;
 }
 

@@ -19,8 +19,9 @@ inline constexpr const char* kInnyProcesObserwuje = "Katalogi obserwuje już inn
 
 // Subtitles that arrive by themselves: the watched folders and the queue's own retries, run by one
 // process of the user at a time (`napisy` or `subvane watch`, whichever starts first), so that no
-// queue entry is written by two of them at once. Both hand the videos to download to OnDownload; the
-// owner puts them through the download flow.
+// queue entry is written by two of them at once; a service that started second takes over when the
+// first process ends. Both hand the videos to download to OnDownload; the owner puts them through the
+// download flow.
 //
 // Main thread only. The owner calls Process when Fd() is readable, when NextDeadline() has come and
 // after it drained MainThread; `subvane watch` polls Fd() with that deadline, a window program can
@@ -28,6 +29,7 @@ inline constexpr const char* kInnyProcesObserwuje = "Katalogi obserwuje już inn
 class TWatchService {
 public:
     using TClock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds kLookForLockEvery{30};
 
     struct TEvents {
         std::function<void(const std::string& video, int lang)> OnDownload;
@@ -35,13 +37,14 @@ public:
     };
 
     // Takes the lock of the user's watching process; without it Running() is false and nothing is
-    // watched or retried (the owner tells the user kInnyProcesObserwuje).
+    // watched or retried (the owner tells the user kInnyProcesObserwuje) until Process finds the lock
+    // free; NextDeadline is then kLookForLockEvery after the last look.
     TWatchService(const std::vector<TObserwowanyKatalog>& folders, TEvents events,
                   TWatchedFolders::TOptions options = {}, TRetrySchedule schedule = DefaultRetrySchedule());
 
     bool Running() const { return lock_.Held(); }
 
-    // Watches these folders from now on instead (the options changed).
+    // Watches these folders from now on instead (the options changed); without the lock, once taken.
     void SetFolders(const std::vector<TObserwowanyKatalog>& folders);
 
     // Readable when the watched folders have news; -1 when nothing is watched.
@@ -53,9 +56,14 @@ public:
     bool Walking() const { return folders_ && folders_->Walking(); }
 
 private:
+    void Start(); // the lock was taken
+
     TEvents events_;
     TWatchedFolders::TOptions options_;
+    std::vector<TObserwowanyKatalog> folderList_;
+    TRetrySchedule schedule_;
     TLockFile lock_;
+    TClock::time_point lockAt_; // without the lock: when to look for it again
     std::unique_ptr<TWatchedFolders> folders_;
     std::optional<TQueueRetry> retry_;
     TClock::time_point retryAt_;

@@ -262,14 +262,37 @@ TEST_F(WatchedFoldersTest, PastTheKernelsWatchLimitATreeIsListedAtEveryLook) {
     EXPECT_EQ(messages.size(), 1u); // told once, however often the tree is listed
 }
 
-TEST_F(WatchedFoldersTest, OneProcessOfTheUserWatchesAndRetries) {
-    TWatchService first({{Root(), 0}}, {});
-    TWatchService second({{Root(), 0}}, {});
-    EXPECT_TRUE(first.Running());
+TEST_F(WatchedFoldersTest, OneProcessOfTheUserWatchesAndRetriesAndTheNextTakesOverWhenItEnds) {
+    auto first = std::make_unique<TWatchService>(std::vector<TObserwowanyKatalog>{{Root(), 0}},
+                                                 TWatchService::TEvents{});
+    TWatchService second({},
+                         {[this](const std::string& video, int lang) {
+                              seen.push_back({video, lang, TClock::now()});
+                          },
+                          {}},
+                         {kSettle});
+    second.SetFolders({{Root(), 1}}); // the options changed while the first one watched
+    EXPECT_TRUE(first->Running());
+    EXPECT_GE(first->Fd(), 0);
     EXPECT_FALSE(second.Running());
     EXPECT_EQ(second.Fd(), -1);
-    EXPECT_EQ(second.NextDeadline(), TClock::time_point::max());
-    EXPECT_GE(first.Fd(), 0);
+    EXPECT_LE(second.NextDeadline(), TWatchService::TClock::now() + TWatchService::kLookForLockEvery);
+    second.Process();
+    EXPECT_FALSE(second.Running());
+
+    first.reset();
+    test::WriteFile(fs::path(Root()) / "Film.avi", "video");
+    second.Process();
+    ASSERT_TRUE(second.Running());
+    EXPECT_GE(second.Fd(), 0);
+    EXPECT_TRUE(test::PumpUntil([&] { return !seen.empty(); },
+                                [&] {
+                                    MainThread::CheckSynchronize(5);
+                                    second.Process();
+                                },
+                                20s));
+    EXPECT_EQ(SeenVideos(), std::vector<std::string>{"Film.avi"});
+    EXPECT_EQ(seen[0].lang, 1);
 }
 
 } // namespace

@@ -22,10 +22,8 @@ TWatchHost::TWatchHost(TPobieranieNapisow& flow, TTrayIcon& tray)
                 [this](const std::string& message) { Tell(message); }}) {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, &TWatchHost::Process);
-    if (!service_.Running()) {
+    if (!service_.Running())
         Tell(kInnyProcesObserwuje);
-        return;
-    }
     Listen();
     Arm();
 }
@@ -33,8 +31,6 @@ TWatchHost::TWatchHost(TPobieranieNapisow& flow, TTrayIcon& tray)
 TWatchHost::~TWatchHost() = default;
 
 void TWatchHost::SetFolders(const std::vector<TObserwowanyKatalog>& folders) {
-    if (!service_.Running())
-        return;
     notifier_.reset(); // the descriptor it watches is closed with the old folders
     service_.SetFolders(folders);
     Listen();
@@ -46,7 +42,10 @@ void TWatchHost::Tell(const std::string& message) {
 }
 
 void TWatchHost::Process() {
+    const bool waited = !service_.Running();
     service_.Process();
+    if (waited && service_.Running())
+        Listen(); // the other watching process ended: the folders are watched here from now on
     Arm();
 }
 

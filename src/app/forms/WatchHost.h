@@ -22,7 +22,7 @@ class TTrayIcon;
 // the service is asked to work when its descriptor has news and when its next deadline comes. The
 // videos it hands over go through the download flow, their results to the result balloon; what it
 // has to say goes to the tray. When another process of the user already watches, that is said once
-// and nothing is watched or retried here.
+// and nothing is watched or retried here until that process ends.
 class TWatchHost : public QObject {
     Q_OBJECT
 public:
