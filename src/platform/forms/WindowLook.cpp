@@ -3,11 +3,20 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace subvane::forms {
 
 void CenterOnScreen(QWidget& window) {
-    if (QScreen* where = window.screen())
-        window.move(where->availableGeometry().center() - window.rect().center());
+    QScreen* where = window.screen();
+    if (!where)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize frame = window.frameGeometry().size() - window.size(); // none before the window manager's
+    window.resize(window.size().boundedTo(area.size() - frame));       // a window of fixed size keeps it
+    const QSize outer = window.size() + frame;
+    const QPoint middle = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    window.move(std::max(middle.x(), area.left()), std::max(middle.y(), area.top()));
 }
 
 void Bold(QWidget& widget, double scale) {

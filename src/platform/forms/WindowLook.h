@@ -9,7 +9,8 @@ namespace subvane::forms {
 // Small things the windows do alike.
 
 // Places the window in the middle of its screen's work area (a tray program's windows would
-// otherwise open wherever the window manager likes, or at 0,0 without one).
+// otherwise open wherever the window manager likes, or at 0,0 without one). A window larger than the
+// work area is made to fit it where its layout lets it shrink; its top left corner stays on it.
 void CenterOnScreen(QWidget& window);
 // The widget's font made bold and `scale` times its size.
 void Bold(QWidget& widget, double scale = 1.0);

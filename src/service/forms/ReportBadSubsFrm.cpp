@@ -151,7 +151,10 @@ bool TReportBadSubsFrm::ShowFor(TMediaInfo& video, const TNapisy* napisy, const 
         ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok);
         return false;
     }
+    const bool opening = !isVisible();
     show();
+    if (opening)
+        CenterOnScreen(*this);
     raise();
     activateWindow();
     emit AdviceOffered();
