@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-class QTimer;
-
 #include <string>
+
+class QTimer;
 
 namespace subvane::forms {
 
