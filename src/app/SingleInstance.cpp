@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "settings/Settings.h"
 
+#include <iostream>
 #include <thread>
 
 namespace subvane {
@@ -31,6 +32,14 @@ TSingleInstance::TForward TSingleInstance::Forward(const std::vector<std::string
         return TForward::NoWindow;
     const std::string bytes = ForwardedText(WithAbsolutePaths(argv)) + '\0';
     return SendDataMessage(window, kTextUtf8, bytes) ? TForward::Sent : TForward::NoWindow;
+}
+
+int HandOver(const TSingleInstance& instance, const std::vector<std::string>& argv) {
+    if (instance.Forward(argv) == TSingleInstance::TForward::NotReady) {
+        std::cerr << "napisy: uruchomiona kopia programu nie odpowiada; spróbuj ponownie za chwilę.\n";
+        return 1;
+    }
+    return 0;
 }
 
 bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from, std::stop_token stop) {

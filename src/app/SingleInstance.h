@@ -34,6 +34,10 @@ private:
     TLockFile ready_;
 };
 
+// A later start's whole work: hands `argv` to the first instance; the exit status of the process
+// (1, said on stderr, when the first instance does not answer).
+int HandOver(const TSingleInstance& instance, const std::vector<std::string>& argv);
+
 // The window class by which a later start finds the first instance's main window.
 inline constexpr const char* kMainWindowClass = "TSubvaneFrm";
 

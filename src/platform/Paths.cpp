@@ -96,9 +96,12 @@ fs::path ProgramDataFolder() {
     fs::path beside = ExecutableFolder();
     if (fs::is_directory(beside / "skins", ec))
         return beside;
-    // <prefix>/bin/program finds <prefix>/share/subvane wherever the prefix was installed or unpacked;
-    // the build tree is laid out the same way.
-    return beside.parent_path() / "share" / "subvane";
+    // <prefix>/bin/program and <prefix>/libexec/subvane/program find <prefix>/share/subvane wherever the
+    // prefix was installed or unpacked; the build tree is laid out the same way.
+    fs::path prefix = beside.parent_path();
+    if (beside.filename() == "subvane" && prefix.filename() == "libexec")
+        prefix = prefix.parent_path();
+    return prefix / "share" / "subvane";
 }
 
 } // namespace subvane

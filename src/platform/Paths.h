@@ -19,7 +19,8 @@ std::filesystem::path DataFolder();
 std::filesystem::path CacheFolder();
 
 // Where the program's own files (skins, word list, the devserver's sample catalogue) are: the
-// executable's folder when it holds "skins/", else "share/subvane/" beside the executable's "bin/".
+// executable's folder when it holds "skins/", else "share/subvane/" of the prefix the executable is
+// installed in (from its "bin/" or "libexec/subvane/").
 std::filesystem::path ProgramDataFolder();
 
 // The per-user folder for lock files and message endpoints: "$XDG_RUNTIME_DIR/Subvane/", or

@@ -1,4 +1,4 @@
-// napisy: the tray program. A later start hands its command line to the running one and ends.
+// napisy-tray: the tray program, started by napisy when no other one runs.
 #include "app/SingleInstance.h"
 #include "app/forms/SubvaneFrm.h"
 #include "platform/BackgroundWork.h"
@@ -22,14 +22,8 @@ using namespace subvane;
 int main(int argc, char** argv) try {
     OpenSettingsFiles(DataFolder());
     TSingleInstance instance;
-    if (!instance.IsFirst()) {
-        std::vector<std::string> args(argv, argv + argc);
-        if (instance.Forward(args) == TSingleInstance::TForward::NotReady) {
-            std::cerr << "napisy: uruchomiona kopia programu nie odpowiada; spróbuj ponownie za chwilę.\n";
-            return 1;
-        }
-        return 0;
-    }
+    if (!instance.IsFirst()) // started beside another one after napisy found none
+        return HandOver(instance, {argv, argv + argc});
 
     // The result balloon places itself above the notification area; under Wayland a window cannot,
     // so the X11 platform is preferred where the session offers one.
