@@ -33,8 +33,11 @@ std::vector<std::string> OwnArguments() { // without the program path
 TCommandLineDispatch::TCommandLineDispatch(TOkna okna)
     : okna_(okna), endpoint_(
                        [this](std::uint32_t dwData, TWindowHandle, std::string_view bytes) {
-                           if (const auto lines = ReceivedText(dwData, bytes))
-                               CheckParams(*lines);
+                           // The later start waits for this answer: it has it at once, and ends while
+                           // its command line is carried out.
+                           if (auto lines = ReceivedText(dwData, bytes))
+                               QTimer::singleShot(0, &endpoint_,
+                                                  [this, lines = std::move(*lines)] { CheckParams(lines); });
                            return 1;
                        },
                        kMainWindowClass, nullptr) {}
