@@ -178,6 +178,7 @@ void TBaloonFrm::WyswietlWynik() {
     TWynikPoszukiwan* r = Biezacy();
     if (!r)
         return;
+    WczytajNapisy(r->napisy);
     try {
         Render(*r);
         ostatniBlad_.clear();
@@ -187,6 +188,24 @@ void TBaloonFrm::WyswietlWynik() {
             ostatniBlad_ = e.what();
             ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok, this);
         }
+    }
+}
+
+// The history keeps every result for the whole run, so only the result on display keeps its subtitles
+// read in: the others wait in the byte spool (when the program keeps one) and are read again when shown.
+void TBaloonFrm::WczytajNapisy(const std::shared_ptr<TNapisy>& napisy) {
+    if (napisy == wczytane_)
+        return;
+    if (wczytane_)
+        wczytane_->PutAside();
+    wczytane_ = napisy;
+    if (!napisy)
+        return;
+    try {
+        napisy->BringBack();
+    } catch (const std::runtime_error& e) {
+        // Said once: the result shows without its subtitles' duration until it is paged to again.
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok, this);
     }
 }
 
