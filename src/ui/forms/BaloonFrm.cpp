@@ -161,6 +161,8 @@ QMenu* TBaloonFrm::CreateHelpMenu() {
 void TBaloonFrm::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner,
                             bool pokaz) {
     wyniki_.push_back(std::move(wynik));
+    if (wyniki_.size() > kMaksWynikow)
+        wyniki_.erase(wyniki_.begin());
     if (reklama_->UstawBaner(std::move(banner)))
         reklama_->OdswiezBaner();
     aktualna_zakladka_ = static_cast<int>(wyniki_.size());

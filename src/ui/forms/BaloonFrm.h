@@ -79,6 +79,8 @@ public:
     static constexpr int kDlugiHintMs = 10000;
     // Clicks on the file name within this time are one double click.
     static constexpr int kPodwKlikMs = 500;
+    // The results kept: a program that runs for months drops the oldest beyond this.
+    static constexpr std::size_t kMaksWynikow = 1000;
 
     TBaloonFrm(TBaloonHost& host, TDesktop& desktop);
     ~TBaloonFrm() override;

@@ -550,6 +550,17 @@ TEST_F(BaloonFrmTest, OnlyTheResultOnDisplayKeepsItsSubtitlesReadIn) {
     EXPECT_EQ(b.CzasNLabel->text(), czas);
 }
 
+TEST_F(BaloonFrmTest, TheHistoryDropsItsOldestResultsBeyondItsBound) {
+    auto first = Wynik(false, "pierwszy.avi");
+    baloon->DodajWynik(first, nullptr);
+    auto w = Wynik(false, "b.avi");
+    for (std::size_t i = 1; i <= TBaloonFrm::kMaksWynikow; ++i)
+        baloon->DodajWynik(w, nullptr);
+    EXPECT_EQ(baloon->WynikiPoszukiwan().size(), TBaloonFrm::kMaksWynikow);
+    EXPECT_EQ(first.use_count(), 1);
+    EXPECT_EQ(C().IloscPlikowLabel->text(), QStringLiteral("1000/1000"));
+}
+
 TEST_F(BaloonFrmTest, FormatAndFrameRateArrows) {
     auto w = Wynik(true, "f.avi");
     baloon->DodajWynik(w, nullptr);
