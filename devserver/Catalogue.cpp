@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include "SubtitleFixtures.h"
 #include "Text.h"
 #include "platform/ProfileFile.h"
 #include "platform/ReadFile.h"
@@ -205,6 +206,23 @@ TCatalogue TCatalogue::Load(const fs::path& folder) {
     return catalogue;
 }
 
+void TCatalogue::GenerateFilms(int units) {
+    TVideoFile film;
+    const auto withCover = std::find_if(movies_.begin(), movies_.end(),
+                                        [](const auto& movie) { return !movie.second.cover.empty(); });
+    if (withCover != movies_.end())
+        film.movieId = withCover->first;
+    TSubtitles subs;
+    subs.lang = "PL";
+    subs.bytes = bench::ToWindows1250(bench::AsSrt(bench::MakeCues(units)));
+    subs.itemName = "film.srt";
+    subs.uploadDate = "2008-01-01 00:00:00";
+    for (const char* counter : kModeratorCounters)
+        subs.moderatorInfo.emplace_back(counter, "0");
+    film.subtitles.push_back(std::move(subs));
+    film_ = std::move(film);
+}
+
 const TMovie* TCatalogue::Movie(const std::string& id) const {
     auto it = movies_.find(id);
     return it == movies_.end() ? nullptr : &it->second;
@@ -212,7 +230,9 @@ const TMovie* TCatalogue::Movie(const std::string& id) const {
 
 const TVideoFile* TCatalogue::File(const std::string& hash) const {
     auto it = files_.find(AsciiLower(hash));
-    return it == files_.end() ? nullptr : &it->second;
+    if (it != files_.end())
+        return &it->second;
+    return film_ && IsServiceHash(hash) ? &*film_ : nullptr;
 }
 
 const TSubtitles* TCatalogue::Subtitles(const std::string& hash, const std::string& lang) const {

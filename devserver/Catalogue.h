@@ -82,6 +82,10 @@ class TCatalogue {
 public:
     // Throws std::runtime_error naming the file and what is wrong with it.
     static TCatalogue Load(const std::filesystem::path& folder);
+    // Makes every video the catalogue does not hold a film of its own: Polish SubRip subtitles in
+    // windows-1250 of `units` units (film-sized, so that a long run sees real memory), belonging to the
+    // first movie with a cover. One entry, generated here, answers for all of them.
+    void GenerateFilms(int units);
 
     const TMovie* Movie(const std::string& id) const;
     const TVideoFile* File(const std::string& hash) const;                               // any letter case
@@ -97,6 +101,7 @@ public:
 private:
     std::map<std::string, TMovie> movies_;
     std::map<std::string, TVideoFile> files_;
+    std::optional<TVideoFile> film_; // any other video, when films are generated
     std::map<std::string, TPairs> users_;
     std::optional<TUpdate> update_;
     std::optional<TMessage> message_;

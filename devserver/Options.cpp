@@ -9,7 +9,7 @@ const char* const kUsage =
     "Użycie: subvane-devserver [--port N] [--catalogue KATALOG] [--state KATALOG] [--log PLIK]\n"
     "                          [--newest-version WERSJA] [--fail-first N] [--fail-kind drop|500]\n"
     "                          [--delay-ms D] [--gzip] [--random-faults ZIARNO] [--game-fault drop|404]\n"
-    "                          [--game-delay-ms D]\n"
+    "                          [--game-delay-ms D] [--films JEDNOSTKI]\n"
     "       subvane-devserver --state KATALOG --add-account NICK   (hasło: jeden wiersz na wejściu)\n"
     "\n"
     "Lokalny zastępca serwisu napisów: słucha tylko na 127.0.0.1; --port 0 wybiera wolny port i\n"
@@ -57,6 +57,8 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
             options.log = value();
         else if (option == "--newest-version")
             options.newestVersion = value();
+        else if (option == "--films")
+            options.filmUnits = ParseNumber(option, value(), kMaxFilmUnits);
         else if (option == "--add-account")
             options.addAccount = value();
         else if (option == "--fail-first")

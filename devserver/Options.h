@@ -38,6 +38,7 @@ inline constexpr int kDefaultPort = 8731;
 // Bounds of the numbers accepted on the command line.
 inline constexpr int kMaxFailFirst = 1'000'000;
 inline constexpr int kMaxDelayMs = 600'000;
+inline constexpr int kMaxFilmUnits = 100'000;
 
 struct TOptions {
     int port = kDefaultPort;         // 0 picks a free port
@@ -46,6 +47,7 @@ struct TOptions {
     std::filesystem::path log;       // empty: standard error
     std::string newestVersion;       // empty: the catalogue's
     std::string addAccount;          // non-empty: store this account (password from stdin) and exit
+    int filmUnits = 0;               // not 0: every video the catalogue lacks is a film (GenerateFilms)
     TFaults faults;
     bool help = false;
 };

@@ -65,6 +65,8 @@ int AddAccount(const TOptions& options) {
 int Serve(const TOptions& options) {
     TCatalogue catalogue = TCatalogue::Load(
         options.catalogue.empty() ? subvane::ProgramDataFolder() / "sample-catalogue" : options.catalogue);
+    if (options.filmUnits > 0)
+        catalogue.GenerateFilms(options.filmUnits);
     TStateFolder stateFolder(options.state);
     TState state(stateFolder.path());
     TRequestLog log(options.log);

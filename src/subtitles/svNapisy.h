@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ByteSpool.h"
 #include "records/svApiFileInfo.h"
 #include "records/svApiUserInfo.h"
 #include "subtitles/svRegex.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,19 @@ public:
 
     // The text as loaded: every line followed by CR LF.
     const std::string& Orginal() const { return FOrginal; }
+
+    // ---- a document kept for long (svNapisyOdkladanie.cpp) ------------------------------------------
+    // Where documents put aside keep their text: in `spool`, or nowhere (null, the start: PutAside
+    // then keeps everything in memory).
+    static void KeepTextIn(std::shared_ptr<TByteSpool> spool);
+    // Puts the text aside in the spool and lets go of the text and the units until BringBack; every
+    // other fact (formats, frame rates, analysis, save path, server facts) stays. A document whose
+    // text the spool cannot take (a full disk) stays as it is.
+    void PutAside();
+    bool IsPutAside() const { return static_cast<bool>(FOdlozony); }
+    // Reads the text again and parses it as the load did; the output format chosen since stays.
+    // Throws std::runtime_error when the spool cannot be read; the document then stays put aside.
+    void BringBack();
 
     TTypNapisow TypNapisow() const { return FTypNapisow; }
     TTypNapisow TypNapisowNew() const { return FTypNapisowNew; }
@@ -182,6 +197,7 @@ private:
     TTypNapisow FTypNapisowNew = tnUnknown;
     std::string FOrginal; // the loaded lines, joined with CR LF
     std::vector<TUNP> FUNP;
+    std::shared_ptr<const TByteSpool::TPiece> FOdlozony; // FOrginal while put aside
     // analysis
     int Fwulgarnosc = 0;
     std::string FAutor;

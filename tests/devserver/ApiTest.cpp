@@ -90,6 +90,37 @@ TEST(DevServerApi, NoSubtitlesElementWhenThereAreNone) {
     }
 }
 
+TEST(DevServerApi, GeneratedFilmsAnswerForEveryVideoTheCatalogueLacks) {
+    TDevServerProcess server({"--films", "1400"});
+    auto film = Ask(server, Form({{"mode", "3"},
+                                  {"downloaded_subtitles_id", kUnknownHash},
+                                  {"downloaded_subtitles_lang", "PL"},
+                                  {"downloaded_cover_id", kUnknownHash}}));
+    auto opened = SevenZipExtract(Base64Decode(film.Text("/result/subtitles/content")),
+                                  ustawienia::haslo_pobierania.def);
+    ASSERT_EQ(opened.exitCode, 0) << opened.err;
+    std::size_t units = 0;
+    for (std::size_t at = 0; (at = opened.out.find(" --> ", at)) != std::string::npos; at += 5)
+        ++units;
+    EXPECT_EQ(units, 1400u);
+    EXPECT_GT(opened.out.size(), 100'000u); // film-sized
+    EXPECT_EQ(film.Text("/result/movie/status"), "success");
+    EXPECT_FALSE(film.Text("/result/movie/cover").empty());
+
+    // The catalogue's own videos stay as they are; what is no video id stays unknown.
+    auto avi = Ask(
+        server,
+        Form({{"mode", "1"}, {"downloaded_subtitles_id", kAviHash}, {"downloaded_subtitles_lang", "PL"}}));
+    EXPECT_EQ(avi.Text("/result/subtitles/author"), "Kasia Nowak");
+    for (const std::string lang : {"ENG", "PL"}) {
+        const std::string hash = lang == "ENG" ? kUnknownHash : "not a hash";
+        auto none = Ask(
+            server,
+            Form({{"mode", "1"}, {"downloaded_subtitles_id", hash}, {"downloaded_subtitles_lang", lang}}));
+        EXPECT_EQ(none.Count("/result/subtitles"), 0u) << hash << " " << lang;
+    }
+}
+
 TEST(DevServerApi, MovieOfAFile) {
     TDevServerProcess server;
     auto avi = Ask(server, Form({{"mode", "2"}, {"downloaded_cover_id", kAviHash}}));

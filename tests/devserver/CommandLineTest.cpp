@@ -22,6 +22,7 @@ TEST(DevServerCommandLine, RefusesWhatItCannotDoWithAMessage) {
         {{"--port", "70000"}, "--port"},
         {{"--fail-kind", "sometimes"}, "--fail-kind"},
         {{"--delay-ms", "-5"}, "--delay-ms"},
+        {{"--films", "100001"}, "--films"},
         {{"--bogus"}, "--bogus"},
         {{"--log"}, "--log"},
         {{"--add-account", "jan"}, "--state"},

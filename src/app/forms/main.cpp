@@ -11,6 +11,7 @@
 #include "platform/forms/QtTranslations.h"
 #include "pool/ThreadPool.h"
 #include "settings/Settings.h"
+#include "subtitles/svNapisy.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -40,10 +41,13 @@ int main(int argc, char** argv) try {
     // main, and their last work for the main thread still finds the application.
     TThreadsEndWithMain threads;
 
-    // The result balloon keeps every download's cover for the whole run: their bytes wait on disk (in
-    // memory where the cache folder cannot hold them).
+    // The result balloon keeps every download's cover and subtitles for the whole run: the covers'
+    // bytes and the text of the subtitles not on display wait on disk (in memory where the cache folder
+    // cannot hold them).
     try {
-        TJpegImage::KeepBytesIn(TByteSpool::Create(CacheFolder()));
+        const std::shared_ptr<TByteSpool> spool = TByteSpool::Create(CacheFolder());
+        TJpegImage::KeepBytesIn(spool);
+        TNapisy::KeepTextIn(spool);
     } catch (const std::runtime_error&) {
     }
 

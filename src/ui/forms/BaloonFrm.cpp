@@ -161,6 +161,8 @@ QMenu* TBaloonFrm::CreateHelpMenu() {
 void TBaloonFrm::DodajWynik(std::shared_ptr<TWynikPoszukiwan> wynik, std::shared_ptr<TsvBanner> banner,
                             bool pokaz) {
     wyniki_.push_back(std::move(wynik));
+    if (wyniki_.size() > kMaksWynikow)
+        wyniki_.erase(wyniki_.begin());
     if (reklama_->UstawBaner(std::move(banner)))
         reklama_->OdswiezBaner();
     aktualna_zakladka_ = static_cast<int>(wyniki_.size());
@@ -178,6 +180,7 @@ void TBaloonFrm::WyswietlWynik() {
     TWynikPoszukiwan* r = Biezacy();
     if (!r)
         return;
+    WczytajNapisy(r->napisy);
     try {
         Render(*r);
         ostatniBlad_.clear();
@@ -187,6 +190,24 @@ void TBaloonFrm::WyswietlWynik() {
             ostatniBlad_ = e.what();
             ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok, this);
         }
+    }
+}
+
+// The history keeps every result for the whole run, so only the result on display keeps its subtitles
+// read in: the others wait in the byte spool (when the program keeps one) and are read again when shown.
+void TBaloonFrm::WczytajNapisy(const std::shared_ptr<TNapisy>& napisy) {
+    if (napisy == wczytane_)
+        return;
+    if (wczytane_)
+        wczytane_->PutAside();
+    wczytane_ = napisy;
+    if (!napisy)
+        return;
+    try {
+        napisy->BringBack();
+    } catch (const std::runtime_error& e) {
+        // Said once: the result shows without its subtitles' duration until it is paged to again.
+        ShowMessage(TMessageKind::Error, e.what(), TMessageButtons::Ok, this);
     }
 }
 

@@ -79,6 +79,8 @@ public:
     static constexpr int kDlugiHintMs = 10000;
     // Clicks on the file name within this time are one double click.
     static constexpr int kPodwKlikMs = 500;
+    // The results kept: a program that runs for months drops the oldest beyond this.
+    static constexpr std::size_t kMaksWynikow = 1000;
 
     TBaloonFrm(TBaloonHost& host, TDesktop& desktop);
     ~TBaloonFrm() override;
@@ -123,6 +125,7 @@ private:
 
     // building (BaloonFrm.cpp)
     void CreateControls();
+    void WczytajNapisy(const std::shared_ptr<TNapisy>& napisy);
     void TrayMenuOnRightClick();
     QMenu* CreateHelpMenu();
 
@@ -175,8 +178,9 @@ private:
     TBaloonControls ui_;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
     int aktualna_zakladka_ = 0;
-    int klikniecia_ = 0;      // clicks on the file name since the timer started
-    std::string ostatniBlad_; // a rendering error is reported once, not at every activation
+    std::shared_ptr<TNapisy> wczytane_; // the subtitles of the result on display, the only ones read in
+    int klikniecia_ = 0;                // clicks on the file name since the timer started
+    std::string ostatniBlad_;           // a rendering error is reported once, not at every activation
 };
 
 // What tests see of the balloon beyond its interface: its controls and its advertising strip.

@@ -1,5 +1,6 @@
 #include "ui/forms/BaloonFrm.h"
 
+#include "platform/ByteSpool.h"
 #include "platform/Paths.h"
 #include "platform/forms/MessageBox.h"
 #include "service/ServicePicture.h"
@@ -72,7 +73,10 @@ protected:
         SetSetting(ustawienia::adres_www, std::string("https://www.subvane.example"));
         baloon = std::make_unique<TBaloonFrm>(host, desktop);
     }
-    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+    void TearDown() override {
+        ::unsetenv("XDG_DATA_HOME");
+        TNapisy::KeepTextIn(nullptr);
+    }
 
     const TBaloonControls& C() const { return TBaloonTestView(*baloon).Controls(); }
 
@@ -513,6 +517,48 @@ TEST_F(BaloonFrmTest, CloseCanPlayTheVideoAndEndTheProgram) {
     EXPECT_EQ(desktop.paths,
               std::vector<std::string>{baloon->WynikiPoszukiwan().back()->video_file->FileName()});
     EXPECT_EQ(host.zakoncz, 1);
+}
+
+TEST_F(BaloonFrmTest, OnlyTheResultOnDisplayKeepsItsSubtitlesReadIn) {
+    TNapisy::KeepTextIn(TByteSpool::Create(dir.path()));
+    auto a = Wynik(true, "a.avi", "PL", "sample.srt");
+    auto c = Wynik(true, "c.avi");
+    const TBaloonControls& b = C();
+    baloon->DodajWynik(a, nullptr);
+    const QString czas = b.CzasNLabel->text();
+    baloon->DodajWynik(Wynik(false, "b.avi"), nullptr);
+    baloon->DodajWynik(c, nullptr);
+    EXPECT_TRUE(a->napisy->IsPutAside());
+    EXPECT_FALSE(c->napisy->IsPutAside());
+
+    baloon->przewin_dalej(); // 1/3: read again, and the one shown before goes aside
+    EXPECT_FALSE(a->napisy->IsPutAside());
+    EXPECT_TRUE(c->napisy->IsPutAside());
+    EXPECT_EQ(b.CzasNLabel->text(), czas);
+    EXPECT_NE(czas, QStringLiteral("00:00:00"));
+
+    // The format arrows write the whole subtitles of the result paged to, and the format chosen stays.
+    Click(b.PrzewinDalejFormatImage); // SRT → TMPlayer
+    EXPECT_EQ(b.FormatNLabel->text(), QStringLiteral("TMPlayer"));
+    TNapisy never(23.976);
+    never.LoadFromFile(fs::path(SUBVANE_FIXTURES) / "subtitles" / "sample.srt");
+    never.KodowanieNapisow = a->napisy->KodowanieNapisow;
+    EXPECT_EQ(ReadAll(a->plik_napisow), never.Zakoduj(tnTMPLAYER));
+    baloon->przewin_wstecz();
+    baloon->przewin_dalej();
+    EXPECT_EQ(b.FormatNLabel->text(), QStringLiteral("TMPlayer"));
+    EXPECT_EQ(b.CzasNLabel->text(), czas);
+}
+
+TEST_F(BaloonFrmTest, TheHistoryDropsItsOldestResultsBeyondItsBound) {
+    auto first = Wynik(false, "pierwszy.avi");
+    baloon->DodajWynik(first, nullptr);
+    auto w = Wynik(false, "b.avi");
+    for (std::size_t i = 1; i <= TBaloonFrm::kMaksWynikow; ++i)
+        baloon->DodajWynik(w, nullptr);
+    EXPECT_EQ(baloon->WynikiPoszukiwan().size(), TBaloonFrm::kMaksWynikow);
+    EXPECT_EQ(first.use_count(), 1);
+    EXPECT_EQ(C().IloscPlikowLabel->text(), QStringLiteral("1000/1000"));
 }
 
 TEST_F(BaloonFrmTest, FormatAndFrameRateArrows) {
