@@ -59,9 +59,13 @@ std::string LocalDateTime(std::chrono::system_clock::time_point at) {
 void TKolejka::OdswiezProby(std::chrono::system_clock::time_point now) {
     const bool ponawiana = Setting(ustawienia::ponawiaj_kolejke);
     std::unordered_map<std::string, std::string> records; // by the hash in lower case, as keys compare
-    if (ponawiana)
-        for (auto& [hash, value] : ini_.ReadSectionValues(kRetrySection))
-            records.emplace(AsciiLower(hash), std::move(value));
+    try {
+        if (ponawiana && !rows_.empty())
+            for (auto& [hash, value] : ini_.ReadSectionValues(kRetrySection))
+                records.emplace(AsciiLower(hash), std::move(value));
+    } catch (const std::exception&) {
+        // The file broke since the rows were read: the times shown are those of entries without a record.
+    }
     for (auto& row : rows_) {
         if (!ponawiana) {
             row.NastepnaProba = "wyłączone";
