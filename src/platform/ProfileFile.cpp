@@ -364,11 +364,15 @@ bool TProfileFile::ApplyLocked(const std::vector<TChange>& changes) {
         std::ptrdiff_t header = -1;     // -1: a new section
         std::ptrdiff_t end = -1;        // one past its last line
         std::vector<std::string> added; // new "key=value" lines
+        bool indexed = false;           // a change names it: its keys are looked up
     };
     std::unordered_map<std::string, std::size_t> sectionIndex; // lower-case name -> sections
     std::vector<Section> sections;
-    std::unordered_map<std::string, std::size_t> keyLines; // KeyOf -> line
-    std::ptrdiff_t current = -1;                           // into sections; -1 outside the first of a name
+    std::unordered_map<std::string, std::size_t> keyLines; // KeyOf -> line, in the sections changed
+    std::unordered_set<std::string> named;                 // those sections, in lower case
+    for (const TChange& change : changes)
+        named.insert(AsciiLower(change.section));
+    std::ptrdiff_t current = -1; // into sections; -1 outside the first of a name
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         std::string_view name, k, v;
         if (SectionHeader(lines_[i], name)) {
@@ -378,15 +382,16 @@ bool TProfileFile::ApplyLocked(const std::vector<TChange>& changes) {
                 sections.push_back({std::string(name),
                                     static_cast<std::ptrdiff_t>(i),
                                     static_cast<std::ptrdiff_t>(i) + 1,
-                                    {}});
+                                    {},
+                                    named.contains(at->first)});
             continue;
         }
         if (current < 0)
             continue;
         Section& section = sections[static_cast<std::size_t>(current)];
         section.end = static_cast<std::ptrdiff_t>(i) + 1;
-        if (Entry(lines_[i], k, v))
-            keyLines.try_emplace(AsciiLower(section.name) + '\n' + AsciiLower(k), i);
+        if (section.indexed && Entry(lines_[i], k, v))
+            keyLines.try_emplace(KeyOf(section.name, k), i);
     }
 
     std::vector<bool> removed(lines_.size(), false);
@@ -415,7 +420,7 @@ bool TProfileFile::ApplyLocked(const std::vector<TChange>& changes) {
         changed = true;
         const auto [at, first] = sectionIndex.try_emplace(AsciiLower(change.section), sections.size());
         if (first)
-            sections.push_back({change.section, -1, -1, {}});
+            sections.push_back({change.section, -1, -1, {}, true});
         Section& section = sections[at->second];
         addedAt.emplace(id, std::pair{at->second, section.added.size()});
         section.added.push_back(change.key + "=" + *change.value);
