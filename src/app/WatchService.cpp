@@ -44,7 +44,7 @@ void TWatchService::Start() {
         KolejkaInifile(),
         [pass = pass_.get()](const std::string& video, int lang) { pass->videos.emplace_back(video, lang); },
         schedule_);
-    retryAt_ = TClock::now();
+    retryAt_ = TClock::now() + kFirstRetryPassAfter;
 }
 
 void TWatchService::SetFolders(const std::vector<TObserwowanyKatalog>& folders) {

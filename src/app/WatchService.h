@@ -41,6 +41,9 @@ class TWatchService {
 public:
     using TClock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds kLookForLockEvery{30};
+    // The first pass over the queue comes this long after watching starts, so that a large queue
+    // does not compete with the program's start.
+    static constexpr std::chrono::seconds kFirstRetryPassAfter{10};
 
     struct TEvents {
         std::function<void(const std::string& video, int lang)> OnDownload;

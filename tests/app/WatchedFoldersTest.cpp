@@ -338,7 +338,7 @@ TEST_F(WatchedFoldersTest, VideosAreHandedOverNoFasterThanTheLimitPerMinute) {
     test::PumpUntil([] { return false; }, pump, kSettle * 3);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(service.Waiting(), 2u);
-    EXPECT_GT(service.NextDeadline(), TWatchService::TClock::now() + 50s); // the minute's turn
+    EXPECT_GT(service.NextDeadline(), TWatchService::TClock::now() + 5s); // nothing to do until then
 }
 
 } // namespace
