@@ -44,12 +44,13 @@ void AddToCatalogue(const fs::path& catalogue, const std::vector<std::string>& v
     }
 }
 
-// The settings of a run: the devserver, and nothing opened in a browser.
+// The settings of a run: the devserver, nothing opened in a browser, and the highest limit of
+// requests per minute (this bench is about concurrency and memory, not about the limit).
 void Settings(const fs::path& config, const test::TDevServerProcess& server) {
     fs::create_directories(config / "Subvane");
     test::WriteFile(config / "Subvane" / "ustawienia.ini",
                     "[serwer]\nadres_api=" + server.Url("") +
-                        "\n[opcje]\nalternatywne_wyszukiwanie=0\nrecenzje=0\n");
+                        "\n[opcje]\nalternatywne_wyszukiwanie=0\nrecenzje=0\nzapytan_na_minute=600\n");
 }
 
 // `subvane watch --json DIR` running until Stop; its output in a file.

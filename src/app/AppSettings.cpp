@@ -3,6 +3,8 @@
 #include "app/ServerMessage.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
+
 namespace subvane {
 namespace {
 
@@ -58,6 +60,10 @@ void ZapiszObserwowaneKatalogi(const std::vector<TObserwowanyKatalog>& katalogi)
         ini.DeleteKey(ustawienia::obserwowane, "katalog" + std::to_string(n));
         ini.DeleteKey(ustawienia::obserwowane, "jezyk" + std::to_string(n));
     }
+}
+
+int ZapytanNaMinute() {
+    return std::clamp(Setting(ustawienia::zapytan_na_minute), kMinZapytanNaMinute, kMaxZapytanNaMinute);
 }
 
 } // namespace subvane

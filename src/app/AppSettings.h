@@ -25,6 +25,12 @@ struct TObserwowanyKatalog {
 // katalog1/jezyk1, katalog2/jezyk2 ... up to the first N without a folder; a language other than 1
 // reads as Polish.
 std::vector<TObserwowanyKatalog> ObserwowaneKatalogi();
+
+// The limit of requests per minute for unattended work (setting zapytan_na_minute), within bounds:
+// a value below 1 would stop the work for good, one above the maximum would flood the service.
+inline constexpr int kMinZapytanNaMinute = 1;
+inline constexpr int kMaxZapytanNaMinute = 600;
+int ZapytanNaMinute();
 // Replaces the list (the keys of folders beyond it are removed).
 void ZapiszObserwowaneKatalogi(const std::vector<TObserwowanyKatalog>& katalogi);
 

@@ -1,20 +1,28 @@
 #include "app/Kolejka.h"
 
 #include "app/QueueRetry.h"
+#include "platform/Ascii.h"
 #include "settings/Settings.h"
-#include "subtitles/SubtitlesBeside.h"
 
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
+#include <unordered_map>
 
 namespace subvane {
 
 TKolejkaRow TKolejkaRow::create(const std::string& aFilePath, const std::string& aHash) {
+    TSubtitlesBeside beside;
+    return create(aFilePath, aHash, beside);
+}
+
+TKolejkaRow TKolejkaRow::create(const std::string& aFilePath, const std::string& aHash,
+                                TSubtitlesBeside& beside) {
     TKolejkaRow row{"", aHash, aFilePath, TTypStatusuKolejka::tskNoVideoFile, ""};
     std::error_code ec;
     if (!std::filesystem::exists(aFilePath, ec)) {
         row.Status = "Brak pliku video";
-    } else if (CzyIstniejaNapisyDlaFilmu(aFilePath)) {
+    } else if (beside.Exist(aFilePath)) {
         row.StatusTyp = TTypStatusuKolejka::tskSubsNotCheckedButExists;
         row.Status = "Nie sprawdzono jeszcze, znaleziono napisy na dysku";
     } else {
@@ -27,8 +35,9 @@ TKolejkaRow TKolejkaRow::create(const std::string& aFilePath, const std::string&
 void TKolejka::Load() {
     progressPosition_ = 0;
     rows_.clear();
-    for (const auto& hash : ini_.ReadSection(kKolejkaSection)) {
-        auto row = TKolejkaRow::create(ini_.ReadString(kKolejkaSection, hash, ""), hash);
+    TSubtitlesBeside beside; // a folder of many waiting videos is listed once
+    for (const auto& [hash, path] : ini_.ReadSectionValues(kKolejkaSection)) {
+        auto row = TKolejkaRow::create(path, hash, beside);
         if (row.StatusTyp != TTypStatusuKolejka::tskNoVideoFile)
             rows_.push_back(std::move(row));
     }
@@ -49,6 +58,14 @@ std::string LocalDateTime(std::chrono::system_clock::time_point at) {
 
 void TKolejka::OdswiezProby(std::chrono::system_clock::time_point now) {
     const bool ponawiana = Setting(ustawienia::ponawiaj_kolejke);
+    std::unordered_map<std::string, std::string> records; // by the hash in lower case, as keys compare
+    try {
+        if (ponawiana && !rows_.empty())
+            for (auto& [hash, value] : ini_.ReadSectionValues(kRetrySection))
+                records.emplace(AsciiLower(hash), std::move(value));
+    } catch (const std::exception&) {
+        // The file broke since the rows were read: the times shown are those of entries without a record.
+    }
     for (auto& row : rows_) {
         if (!ponawiana) {
             row.NastepnaProba = "wyłączone";
@@ -59,7 +76,8 @@ void TKolejka::OdswiezProby(std::chrono::system_clock::time_point now) {
             row.NastepnaProba = "-";
             continue;
         }
-        const auto record = ReadRetry(ini_, row.Hash);
+        const auto found = records.find(AsciiLower(row.Hash));
+        const auto record = found != records.end() ? ParseRetry(found->second) : std::nullopt;
         const auto at = record ? NextRetry(*record) : now + DefaultRetrySchedule().front();
         row.NastepnaProba = at <= now ? "wkrótce" : LocalDateTime(at);
     }
@@ -95,19 +113,26 @@ void TKolejka::Outcome(const std::vector<std::string>& lines) {
 
 void TKolejka::Add(const std::string& hash, const std::string& filePath, int lang,
                    std::chrono::system_clock::time_point now) {
-    ini_.WriteString(kKolejkaSection, hash, filePath);
+    if (filePath.find_first_of("\r\n") != std::string::npos)
+        throw std::invalid_argument(kNazwaNieDoKolejki);
     // Every miss starts the wait again; how far the retries got stays.
     const int retries = ReadRetry(ini_, hash).value_or(TRetryRecord{}).retries;
-    WriteRetry(ini_, hash,
-               {std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), retries,
-                lang == 1 ? 1 : 0});
+    ini_.Apply(
+        {{kKolejkaSection, hash, filePath},
+         RetryChange(hash, {std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(),
+                            retries, lang == 1 ? 1 : 0})});
 }
 
+namespace {
+
+std::vector<TProfileFile::TChange> Removal(const std::string& hash) {
+    return {{kKolejkaSection, hash, std::nullopt}, {kRetrySection, hash, std::nullopt}};
+}
+
+} // namespace
+
 void TKolejka::Remove(const std::string& hash) {
-    if (ini_.ValueExists(kKolejkaSection, hash))
-        ini_.DeleteKey(kKolejkaSection, hash);
-    if (ini_.ValueExists(kRetrySection, hash))
-        ini_.DeleteKey(kRetrySection, hash);
+    ini_.Apply(Removal(hash));
 }
 
 void TKolejka::RemoveAt(std::size_t index) {
@@ -117,18 +142,31 @@ void TKolejka::RemoveAt(std::size_t index) {
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+// The removals of many rows reach the file together.
 void TKolejka::RemoveWithSubtitlesOnDisk() {
-    for (std::size_t i = rows_.size(); i-- > 0;) {
-        if (CzyIstniejaNapisyDlaFilmu(rows_[i].FilePath)) {
-            Remove(rows_[i].Hash);
-            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+    TSubtitlesBeside beside;
+    std::vector<TProfileFile::TChange> changes;
+    std::vector<TKolejkaRow> kept;
+    for (const auto& row : rows_) {
+        if (beside.Exist(row.FilePath)) {
+            for (auto& change : Removal(row.Hash))
+                changes.push_back(std::move(change));
+        } else {
+            kept.push_back(row);
         }
     }
+    if (!changes.empty())
+        ini_.Apply(changes);
+    rows_ = std::move(kept);
 }
 
 void TKolejka::RemoveAll() {
+    std::vector<TProfileFile::TChange> changes;
     for (const auto& row : rows_)
-        Remove(row.Hash);
+        for (auto& change : Removal(row.Hash))
+            changes.push_back(std::move(change));
+    if (!changes.empty())
+        ini_.Apply(changes);
     rows_.clear();
 }
 

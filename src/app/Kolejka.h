@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProfileFile.h"
+#include "subtitles/SubtitlesBeside.h"
 
 #include <chrono>
 #include <string>
@@ -30,7 +31,15 @@ struct TKolejkaRow {
 
     // The status follows from the disk: no video, subtitles already beside it, or not checked yet.
     static TKolejkaRow create(const std::string& aFilePath, const std::string& aHash);
+    // The same with the folder listings of `beside`, for many rows of one folder.
+    static TKolejkaRow create(const std::string& aFilePath, const std::string& aHash,
+                              TSubtitlesBeside& beside);
 };
+
+// Why a video cannot wait in the queue: its name holds a line break, which the queue's file cannot
+// keep. The download says so; the settings are not at fault.
+inline constexpr const char* kNazwaNieDoKolejki =
+    "nazwa pliku zawiera znak końca wiersza, a kolejka nie może jej zapisać";
 
 // What the queue window shows and does, without the window: the rows from `kolejka.ini`, the progress
 // of a "search again for all" run, and the removals.
@@ -62,7 +71,8 @@ public:
 
     // What a download writes: a video without subtitles waits under its service hash, and its retry
     // record (QueueRetry.h) notes this try at `now` and the language; one whose subtitles were saved
-    // leaves the queue, record and all.
+    // leaves the queue, record and all. A path with a line break throws std::invalid_argument with
+    // kNazwaNieDoKolejki and changes nothing.
     void Add(const std::string& hash, const std::string& filePath, int lang,
              std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     void Remove(const std::string& hash);

@@ -3,10 +3,13 @@
 #include "platform/ProfileFile.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace subvane {
@@ -22,9 +25,16 @@ struct TRetryRecord {
 };
 inline constexpr const char* kRetrySection = "ponowienia";
 
+// The latest last try a record may name (1 January 2200): a later one, or one before 1970, is spoilt,
+// so that no time computed from it overflows.
+inline constexpr std::int64_t kLatestRetryRecord = 7'258'118'400;
+
 // A record that is missing or unreadable is nothing.
+std::optional<TRetryRecord> ParseRetry(std::string_view text);
 std::optional<TRetryRecord> ReadRetry(const TProfileFile& kolejkaIni, const std::string& hash);
 void WriteRetry(TProfileFile& kolejkaIni, const std::string& hash, const TRetryRecord& record);
+// The record as a change of a batch of kolejka.ini.
+TProfileFile::TChange RetryChange(const std::string& hash, const TRetryRecord& record);
 
 // The waits before the retries of an entry: the first after the video was queued, each next one
 // after the retry before it; the last wait repeats.
@@ -40,8 +50,11 @@ std::chrono::system_clock::time_point NextRetry(const TRetryRecord& record,
 // (the service silent, the program stopped) is not repeated before the next wait is over. A video
 // that is missing (a drive not mounted) or has subtitles beside it by now keeps its entry and is
 // skipped until it is back or they are gone. A record whose entry left the queue is dropped. Nothing
-// is asked while the setting ponawiaj_kolejke is off. The owner calls Process on its main thread when the
-// time it returned has come (or sooner).
+// is asked while the setting ponawiaj_kolejke is off. An entry without a readable record (queued by an
+// older version, or spoilt) waits from when this object first saw it; that is kept here, not written,
+// so a large old queue costs no write. Each pass changes the file once at most. The owner calls
+// Process when the time it returned has come (or sooner), from one thread at a time; it may be a
+// background thread.
 class TQueueRetry {
 public:
     using TClock = std::chrono::system_clock;
@@ -53,13 +66,15 @@ public:
 
     TQueueRetry(TProfileFile& kolejkaIni, TRetryFn retry, TRetrySchedule schedule = DefaultRetrySchedule());
 
-    // Retries what is due at `now`; returns when to call again.
-    TClock::time_point Process(TClock::time_point now);
+    // Retries what is due at `now`, `allowance` videos at most; returns when to call again (`now`
+    // when due videos were left for want of allowance).
+    TClock::time_point Process(TClock::time_point now, std::size_t allowance = SIZE_MAX);
 
 private:
     TProfileFile& ini_;
     TRetryFn retry_;
     TRetrySchedule schedule_;
+    std::unordered_map<std::string, std::int64_t> firstSeen_; // lower-case hash -> Unix seconds
 };
 
 } // namespace subvane

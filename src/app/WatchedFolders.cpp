@@ -79,7 +79,7 @@ void TWatchedFolders::Process() {
             break;
         case TFolderWatch::TEvent::FolderArrived:
             if (const TRoot* root = RootOf(event.path); root && root->state == TRootState::Watched)
-                walks_.push_back({event.path, static_cast<std::size_t>(root - roots_.data()), true});
+                walks_.Add({event.path, static_cast<std::size_t>(root - roots_.data()), true});
             break;
         case TFolderWatch::TEvent::FolderGone:
             for (auto& root : roots_)
@@ -89,7 +89,7 @@ void TWatchedFolders::Process() {
         case TFolderWatch::TEvent::Overflow: // what happened meanwhile is unknown: look again
             for (std::size_t i = 0; i < roots_.size(); ++i)
                 if (roots_[i].state == TRootState::Watched)
-                    walks_.push_back({roots_[i].path, i, true});
+                    walks_.Add({roots_[i].path, i, true});
             break;
         }
     }
@@ -125,16 +125,16 @@ void TWatchedFolders::LookAtRoots() {
                 events_.OnMessage("Obserwowany katalog " + root.folder + " jest znów dostępny");
             root.missingTold = false;
             root.state = TRootState::Watched;
-            walks_.push_back({root.path, i, true});
+            walks_.Add({root.path, i, true});
             break;
         case TRootState::Watched:
             if (!same) { // another folder in its place, or a drive mounted over it
                 watch_.RemoveTree(root.path);
-                walks_.push_back({root.path, i, true});
+                walks_.Add({root.path, i, true});
             }
             break;
         case TRootState::Listed:
-            walks_.push_back({root.path, i, false});
+            walks_.Add({root.path, i, false});
             break;
         }
     }
@@ -162,10 +162,9 @@ void TWatchedFolders::LimitReached(std::size_t index) {
 }
 
 void TWatchedFolders::StartWalks() {
-    if (walker_ || walks_.empty())
+    if (walker_ || walks_.Empty())
         return;
-    std::vector<TWalk> walks(walks_.begin(), walks_.end());
-    walks_.clear();
+    std::vector<TWalk> walks = walks_.Take();
     walker_ = std::make_unique<TScanThread>([this, walks](TScanThread& thread) { Walk(thread, walks); },
                                             [this] {
                                                 walker_.reset();
@@ -173,8 +172,16 @@ void TWatchedFolders::StartWalks() {
                                             });
 }
 
-// On the walk's thread: only the folder watch (thread-safe) and the walk's own state are touched here.
+// On the walk's thread: only the folder watch (thread-safe), the queue's file (thread-safe) and the
+// walk's own state are touched here. A video waiting in the queue is left to the queue's retries.
 void TWatchedFolders::Walk(TScanThread& thread, const std::vector<TWalk>& walks) {
+    std::unordered_set<std::string> queued;
+    try {
+        for (auto& [hash, path] : KolejkaInifile().ReadSectionValues(kKolejkaSection))
+            queued.insert(std::move(path));
+    } catch (const std::exception& e) { // a damaged queue is no reason to stop watching
+        thread.Post([this, reason = std::string(e.what())] { QueueUnreadable(reason); });
+    }
     for (const TWalk& walk : walks) {
         std::vector<std::string> batch;
         auto handOver = [&] {
@@ -183,7 +190,7 @@ void TWatchedFolders::Walk(TScanThread& thread, const std::vector<TWalk>& walks)
             batch.clear();
         };
         auto onFile = [&](const std::string& file) {
-            if (!IsVideo(file))
+            if (!IsVideo(file) || queued.contains(file))
                 return;
             batch.push_back(file);
             if (batch.size() >= kBatch)
@@ -199,17 +206,18 @@ void TWatchedFolders::Walk(TScanThread& thread, const std::vector<TWalk>& walks)
     }
 }
 
-// Videos a walk found: they wait to settle like new ones, unless the queue has them already.
+// Videos a walk found: they wait to settle like new ones.
 void TWatchedFolders::Listed(const std::vector<std::string>& files) {
-    std::unordered_set<std::string> queued;
-    for (auto& [hash, path] : KolejkaInifile().ReadSectionValues(kKolejkaSection))
-        queued.insert(std::move(path));
     const auto now = options_.clock();
     for (const auto& file : files)
-        if (!queued.contains(file))
-            settle_.Add(file, now);
+        settle_.Add(file, now);
     const std::uint64_t one = 1; // the owner learns of the new deadlines through Fd()
     (void)!::write(news_.get(), &one, sizeof one);
+}
+
+void TWatchedFolders::QueueUnreadable(const std::string& reason) {
+    if (events_.OnQueueUnreadable)
+        events_.OnQueueUnreadable(reason);
 }
 
 const TWatchedFolders::TRoot* TWatchedFolders::RootOf(const std::string& path) const {

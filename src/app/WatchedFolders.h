@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "app/FolderWalks.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileSettle.h"
 #include "platform/FolderWatch.h"
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +22,8 @@ namespace subvane {
 // being copied is never read. When the folders are first watched (and when a folder arrives) what
 // they already hold is listed too; a video waiting in the queue is left to the queue's own retries.
 //
-// Folders are walked on a background thread, one walk at a time. When the kernel's watch limit is
+// Folders are walked on a background thread, one walk at a time; walks that wait are merged
+// (TFolderWalks). When the kernel's watch limit is
 // reached, the tree is listed every `rescan` instead; a folder that is missing (a drive not mounted)
 // is looked for as often, and watched again when it is back.
 //
@@ -40,6 +41,8 @@ public:
     struct TEvents {
         std::function<void(const std::string& video, int lang)> OnVideo;
         std::function<void(const std::string& message)> OnMessage; // for the user, in Polish
+        // kolejka.ini could not be read for a walk (its videos are then all handed over): the reason.
+        std::function<void(const std::string& reason)> OnQueueUnreadable;
     };
 
     // Starts watching at once (the first walks begin in the background).
@@ -59,7 +62,7 @@ public:
 
     // Whether a walk is under way or waiting (for tests and benches: the first listing is done when
     // this turns false).
-    bool Walking() const { return walker_ != nullptr || !walks_.empty(); }
+    bool Walking() const { return walker_ != nullptr || !walks_.Empty(); }
 
 private:
     enum class TRootState { Watched, Listed, Missing };
@@ -73,16 +76,13 @@ private:
         bool limitTold = false;
         bool missingTold = false;
     };
-    struct TWalk {
-        std::string folder;
-        std::size_t root;
-        bool watch;
-    };
+    using TWalk = TFolderWalks::TWalk;
 
     void LookAtRoots();
     void StartWalks();
     void Walk(TScanThread& thread, const std::vector<TWalk>& walks);
     void Listed(const std::vector<std::string>& files);
+    void QueueUnreadable(const std::string& reason);
     void LimitReached(std::size_t root);
     void Missing(TRoot& root);
     const TRoot* RootOf(const std::string& path) const;
@@ -94,7 +94,7 @@ private:
     TFileDescriptor news_;  // written when a walk's findings arrive: they bring deadlines of their own
     TFileDescriptor ready_; // an epoll set of the watch and the news
     TFileSettle settle_;
-    std::deque<TWalk> walks_;
+    TFolderWalks walks_;
     std::atomic<bool> stopWalks_{false};
     std::unique_ptr<TScanThread> walker_;
     TClock::time_point nextLook_;

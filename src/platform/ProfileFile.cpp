@@ -2,13 +2,16 @@
 
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
+#include "platform/BackgroundWork.h"
 #include "platform/ReadFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_set>
 
 namespace subvane {
@@ -75,9 +78,36 @@ void CheckValue(std::string_view value) {
                                     std::string(value) + "\"");
 }
 
+// Where a key is looked up in the indexes of a batch: both names in lower case.
+std::string KeyOf(std::string_view section, std::string_view key) {
+    return AsciiLower(section) + '\n' + AsciiLower(key);
+}
+
 } // namespace
 
+// The link between a file object and its background saves: a save that starts after the object
+// began to go does nothing, and the object waits for one that is under way.
+struct TProfileFile::BackgroundSave {
+    std::mutex mutex;
+    std::condition_variable idle;
+    TProfileFile* file = nullptr;
+    bool saving = false;
+};
+
 TProfileFile::TProfileFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+
+TProfileFile::~TProfileFile() {
+    if (!background_)
+        return;
+    {
+        std::unique_lock lock(background_->mutex);
+        background_->file = nullptr;
+        background_->idle.wait(lock, [&] { return !background_->saving; });
+    }
+    std::unique_lock lock(mutex_);
+    keptUnsaved_ = nullptr; // nobody is left to tell
+    SaveWaitingLocked(lock, nullptr);
+}
 
 TProfileFile::FileStamp TProfileFile::CurrentStamp() const {
     FileStamp now;
@@ -152,9 +182,28 @@ bool TProfileFile::Unsaved::Is(std::string_view aSection, std::string_view aKey)
 }
 
 const TProfileFile::Unsaved* TProfileFile::FindUnsaved(std::string_view section, std::string_view key) const {
-    const auto found =
-        std::find_if(unsaved_.begin(), unsaved_.end(), [&](const Unsaved& u) { return u.Is(section, key); });
-    return found == unsaved_.end() ? nullptr : &*found;
+    if (unsaved_.empty())
+        return nullptr;
+    const auto found = unsavedIndex_.find(KeyOf(section, key));
+    return found == unsavedIndex_.end() ? nullptr : &unsaved_[found->second];
+}
+
+void TProfileFile::KeepLocked(const TChange& change) {
+    const auto [at, added] = unsavedIndex_.try_emplace(KeyOf(change.section, change.key), unsaved_.size());
+    if (added)
+        unsaved_.push_back({change.section, change.key, change.value});
+    else
+        unsaved_[at->second].value = change.value;
+}
+
+void TProfileFile::ForgetLocked(std::string_view section, std::string_view key) {
+    const auto found = unsavedIndex_.find(KeyOf(section, key));
+    if (found == unsavedIndex_.end())
+        return;
+    unsaved_.erase(unsaved_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    unsavedIndex_.clear();
+    for (std::size_t i = 0; i < unsaved_.size(); ++i)
+        unsavedIndex_.emplace(KeyOf(unsaved_[i].section, unsaved_[i].key), i);
 }
 
 bool TProfileFile::LookupLocked(std::string_view section, std::string_view key, std::string& value) const {
@@ -270,29 +319,7 @@ TProfileFile::ReadSectionValues(std::string_view section) const {
 }
 
 void TProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    CheckName("nazwa sekcji", section);
-    CheckName("nazwa klucza", key);
-    std::unique_lock lock(mutex_);
-    RefreshLocked();
-    ChangeLocked(lock, section, key, std::string(value), [&] {
-        CheckValue(value);
-        std::string line = std::string(key) + "=" + std::string(value);
-        Location at = Find(section, key);
-        if (at.key >= 0) {
-            lines_[static_cast<size_t>(at.key)] = line;
-        } else if (at.section >= 0) {
-            // After the section's last non-empty line, so blank separator lines stay between sections.
-            auto pos = at.sectionEnd;
-            while (pos > at.section + 1 && Trim(lines_[static_cast<size_t>(pos - 1)]).empty())
-                --pos;
-            lines_.insert(lines_.begin() + pos, line);
-        } else {
-            if (!lines_.empty() && !Trim(lines_.back()).empty())
-                lines_.emplace_back();
-            lines_.push_back("[" + std::string(section) + "]");
-            lines_.push_back(line);
-        }
-    });
+    Apply({{std::string(section), std::string(key), std::string(value)}});
 }
 
 void TProfileFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -304,36 +331,242 @@ void TProfileFile::WriteBool(std::string_view section, std::string_view key, boo
 }
 
 void TProfileFile::DeleteKey(std::string_view section, std::string_view key) {
-    std::unique_lock lock(mutex_);
-    RefreshLocked();
-    Location at = Find(section, key);
-    if (at.key < 0) {
-        std::erase_if(unsaved_, [&](const Unsaved& u) { return u.Is(section, key); });
-        return;
-    }
-    ChangeLocked(lock, section, key, std::nullopt, [&] { lines_.erase(lines_.begin() + at.key); });
+    Apply({{std::string(section), std::string(key), std::nullopt}});
 }
 
-void TProfileFile::ChangeLocked(std::unique_lock<std::mutex>& lock, std::string_view section,
-                                std::string_view key, std::optional<std::string> value,
-                                const std::function<void()>& change) {
+void TProfileFile::Apply(const std::vector<TChange>& changes) {
+    for (const TChange& change : changes) {
+        CheckName("nazwa sekcji", change.section);
+        CheckName("nazwa klucza", change.key);
+    }
+    std::unique_lock lock(mutex_);
+    if (!background_) {
+        RefreshLocked();
+        ChangeLocked(lock, changes);
+        return;
+    }
+    // A value that cannot be stored, or a file that cannot be read, is refused now: the save comes
+    // when nobody can be told.
+    for (const TChange& change : changes)
+        if (change.value)
+            CheckValue(*change.value);
+    RefreshLocked();
+    for (const TChange& change : changes)
+        KeepLocked(change);
+    ScheduleSaveLocked();
+}
+
+// The lines with every change made, in one pass: a key that is there is changed or removed where it
+// stands, new keys go after the last non-empty line of their section, new sections at the end.
+bool TProfileFile::ApplyLocked(const std::vector<TChange>& changes) {
+    struct Section {
+        std::string name;               // as first written, for a new section
+        std::ptrdiff_t header = -1;     // -1: a new section
+        std::ptrdiff_t end = -1;        // one past its last line
+        std::vector<std::string> added; // new "key=value" lines
+        bool indexed = false;           // a change names it: its keys are looked up
+    };
+    std::unordered_map<std::string, std::size_t> sectionIndex; // lower-case name -> sections
+    std::vector<Section> sections;
+    std::unordered_map<std::string, std::size_t> keyLines; // KeyOf -> line, in the sections changed
+    std::unordered_set<std::string> named;                 // those sections, in lower case
+    for (const TChange& change : changes)
+        named.insert(AsciiLower(change.section));
+    std::ptrdiff_t current = -1; // into sections; -1 outside the first of a name
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        std::string_view name, k, v;
+        if (SectionHeader(lines_[i], name)) {
+            const auto [at, first] = sectionIndex.try_emplace(AsciiLower(name), sections.size());
+            current = first ? static_cast<std::ptrdiff_t>(sections.size()) : -1; // later ones are not read
+            if (first)
+                sections.push_back({std::string(name),
+                                    static_cast<std::ptrdiff_t>(i),
+                                    static_cast<std::ptrdiff_t>(i) + 1,
+                                    {},
+                                    named.contains(at->first)});
+            continue;
+        }
+        if (current < 0)
+            continue;
+        Section& section = sections[static_cast<std::size_t>(current)];
+        section.end = static_cast<std::ptrdiff_t>(i) + 1;
+        if (section.indexed && Entry(lines_[i], k, v))
+            keyLines.try_emplace(KeyOf(section.name, k), i);
+    }
+
+    std::vector<bool> removed(lines_.size(), false);
+    bool changed = false;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> addedAt; // KeyOf -> section, line
+    for (const TChange& change : changes) {
+        const std::string id = KeyOf(change.section, change.key);
+        if (const auto line = keyLines.find(id); line != keyLines.end()) {
+            changed = true;
+            if (change.value) {
+                lines_[line->second] = change.key + "=" + *change.value;
+            } else {
+                removed[line->second] = true;
+                keyLines.erase(line);
+            }
+            continue;
+        }
+        if (const auto added = addedAt.find(id); added != addedAt.end()) {
+            auto& [section, index] = added->second;
+            // A key added and removed in one batch leaves an empty line that is dropped below.
+            sections[section].added[index] = change.value ? change.key + "=" + *change.value : std::string();
+            continue;
+        }
+        if (!change.value)
+            continue;
+        changed = true;
+        const auto [at, first] = sectionIndex.try_emplace(AsciiLower(change.section), sections.size());
+        if (first)
+            sections.push_back({change.section, -1, -1, {}, true});
+        Section& section = sections[at->second];
+        addedAt.emplace(id, std::pair{at->second, section.added.size()});
+        section.added.push_back(change.key + "=" + *change.value);
+    }
+
+    // Where each section's new lines go: after its last non-empty line, so that blank separator lines
+    // stay between sections.
+    std::unordered_map<std::ptrdiff_t, const Section*> insertAt;
+    for (const Section& section : sections) {
+        if (section.header < 0 || section.added.empty())
+            continue;
+        auto pos = section.end;
+        while (pos > section.header + 1 && Trim(lines_[static_cast<std::size_t>(pos - 1)]).empty())
+            --pos;
+        insertAt.emplace(pos, &section);
+    }
+    const auto insert = [&](std::vector<std::string>& into, std::ptrdiff_t pos) {
+        if (const auto found = insertAt.find(pos); found != insertAt.end())
+            for (const auto& line : found->second->added)
+                if (!line.empty())
+                    into.push_back(line);
+    };
+    std::vector<std::string> result;
+    result.reserve(lines_.size() + changes.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        insert(result, static_cast<std::ptrdiff_t>(i));
+        if (!removed[i])
+            result.push_back(std::move(lines_[i]));
+    }
+    insert(result, static_cast<std::ptrdiff_t>(lines_.size()));
+    for (const Section& section : sections) {
+        if (section.header >= 0 ||
+            std::ranges::all_of(section.added, [](const std::string& line) { return line.empty(); }))
+            continue;
+        if (!result.empty() && !Trim(result.back()).empty())
+            result.emplace_back();
+        result.push_back("[" + section.name + "]");
+        for (const auto& line : section.added)
+            if (!line.empty())
+                result.push_back(line);
+    }
+    lines_ = std::move(result);
+    return changed;
+}
+
+void TProfileFile::ChangeLocked(std::unique_lock<std::mutex>& lock, const std::vector<TChange>& changes) {
     auto previous = lines_;
     try {
-        change();
-        SaveLocked();
+        for (const TChange& change : changes)
+            if (change.value)
+                CheckValue(*change.value);
+        if (ApplyLocked(changes))
+            SaveLocked();
     } catch (const std::exception& e) {
         lines_ = std::move(previous);
         if (!keptUnsaved_)
             throw;
-        std::erase_if(unsaved_, [&](const Unsaved& u) { return u.Is(section, key); });
-        unsaved_.push_back({std::string(section), std::string(key), std::move(value)});
+        for (const TChange& change : changes)
+            KeepLocked(change);
         const auto kept = keptUnsaved_;
         const std::string reason = e.what();
         lock.unlock(); // the listener may read the settings again
         kept(reason);
         return;
     }
-    std::erase_if(unsaved_, [&](const Unsaved& u) { return u.Is(section, key); }); // the file holds it now
+    for (const TChange& change : changes) // the file holds them now
+        ForgetLocked(change.section, change.key);
+}
+
+bool TProfileFile::SaveWaitingLocked(std::unique_lock<std::mutex>& lock, std::string* error) {
+    if (unsaved_.empty())
+        return true;
+    std::vector<TChange> changes;
+    changes.reserve(unsaved_.size());
+    for (const Unsaved& u : unsaved_)
+        changes.push_back({u.section, u.key, u.value});
+    auto previous = lines_;
+    try {
+        RefreshLocked(); // another process may have written it meanwhile: its values stay
+        previous = lines_;
+        if (ApplyLocked(changes))
+            SaveLocked();
+    } catch (const std::exception& e) {
+        lines_ = std::move(previous);
+        saveFailed_ = true;
+        if (error)
+            *error = e.what();
+        if (const auto kept = keptUnsaved_) {
+            const std::string reason = e.what();
+            lock.unlock();
+            kept(reason);
+            lock.lock();
+        }
+        return false;
+    }
+    unsaved_.clear();
+    unsavedIndex_.clear();
+    saveFailed_ = false;
+    return true;
+}
+
+void TProfileFile::SaveInBackground(std::chrono::milliseconds gather) {
+    std::lock_guard lock(mutex_);
+    gather_ = gather;
+    if (!background_) {
+        background_ = std::make_shared<BackgroundSave>();
+        background_->file = this;
+    }
+}
+
+void TProfileFile::ScheduleSaveLocked() {
+    if (saveScheduled_)
+        return;
+    saveScheduled_ = true;
+    RunInBackground(
+        [save = background_, gather = gather_](std::stop_token stop) {
+            // The writes of the next moment join this save; the program's end saves at once.
+            const auto until = std::chrono::steady_clock::now() + gather;
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                    until - std::chrono::steady_clock::now(), std::chrono::milliseconds(20)));
+            TProfileFile* file;
+            {
+                std::lock_guard lock(save->mutex);
+                if (!save->file)
+                    return;
+                file = save->file;
+                save->saving = true;
+            }
+            {
+                std::unique_lock lock(file->mutex_);
+                file->saveScheduled_ = false;
+                file->SaveWaitingLocked(lock, nullptr);
+            }
+            std::lock_guard lock(save->mutex);
+            save->saving = false;
+            save->idle.notify_all();
+        },
+        [] {});
+}
+
+void TProfileFile::Flush() {
+    std::unique_lock lock(mutex_);
+    std::string error;
+    if (!SaveWaitingLocked(lock, &error))
+        throw std::runtime_error(error);
 }
 
 void TProfileFile::KeepUnsavedValues(std::function<void(const std::string& reason)> kept) {
@@ -343,7 +576,7 @@ void TProfileFile::KeepUnsavedValues(std::function<void(const std::string& reaso
 
 bool TProfileFile::HasUnsavedValues() const {
     std::lock_guard lock(mutex_);
-    return !unsaved_.empty();
+    return !unsaved_.empty() && (!background_ || saveFailed_);
 }
 
 void TProfileFile::SaveLocked() {

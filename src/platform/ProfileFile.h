@@ -1,12 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +29,17 @@ inline constexpr std::uint64_t kMaxProfileFileBytes = std::uint64_t{16} << 20; /
 // naming it; nothing is read from it and it is never replaced.
 class TProfileFile {
 public:
+    // One change of a batch: a value to write, or none to delete the key.
+    struct TChange {
+        std::string section, key;
+        std::optional<std::string> value;
+    };
+
     explicit TProfileFile(std::filesystem::path fileName);
+    // Saves what waits for a background save (SaveInBackground); a failure is dropped here.
+    ~TProfileFile();
+    TProfileFile(const TProfileFile&) = delete;
+    TProfileFile& operator=(const TProfileFile&) = delete;
 
     const std::filesystem::path& FileName() const { return fileName_; }
 
@@ -47,12 +60,24 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
     void DeleteKey(std::string_view section, std::string_view key);
+    // Many changes in one replacement of the file, in the order given (a later change of a key wins).
+    void Apply(const std::vector<TChange>& changes);
+
+    // For a file of many entries that change often (the queue): from now on a write is checked at
+    // once (names, values, the file still readable) and seen by every read of this object at once,
+    // but reaches the disk later, on a background thread, together with the writes of the next
+    // `gather`: one replacement of the file for many writes, none on the writer's thread. A save that
+    // fails keeps the values as KeepUnsavedValues says, and the next write tries again.
+    void SaveInBackground(std::chrono::milliseconds gather);
+    // Writes what waits for a background save now; throws when the file cannot take it.
+    void Flush();
 
     // From now on a value that cannot reach the file (it cannot be replaced, or the value holds a line
     // break) is kept in this object instead of failing: every later read of this object sees it until
     // the object goes. `kept` is told the reason each time (empty: writes fail again).
     void KeepUnsavedValues(std::function<void(const std::string& reason)> kept);
-    // Whether some value lives only in this object.
+    // Whether some value lives only in this object (values waiting for a background save that has
+    // not failed yet do not count).
     bool HasUnsavedValues() const;
 
     // Parses an integer the way ReadInteger does; false when `text` is not one.
@@ -77,15 +102,23 @@ private:
         std::ptrdiff_t sectionEnd = -1; // one past the section's last line
     };
 
+    struct BackgroundSave;
+
     FileStamp CurrentStamp() const;
     void RefreshLocked() const;
     Location Find(std::string_view section, std::string_view key) const;
     bool LookupLocked(std::string_view section, std::string_view key, std::string& value) const;
     void SaveLocked();
     const Unsaved* FindUnsaved(std::string_view section, std::string_view key) const;
-    // Saves the lines (changed by `change`) or, when the file cannot take them, keeps the value unsaved.
-    void ChangeLocked(std::unique_lock<std::mutex>& lock, std::string_view section, std::string_view key,
-                      std::optional<std::string> value, const std::function<void()>& change);
+    void KeepLocked(const TChange& change);
+    void ForgetLocked(std::string_view section, std::string_view key);
+    // Changes the lines in one pass over them; false when nothing changed.
+    bool ApplyLocked(const std::vector<TChange>& changes);
+    // Saves the lines with `changes` or, when the file cannot take them, keeps the values unsaved.
+    void ChangeLocked(std::unique_lock<std::mutex>& lock, const std::vector<TChange>& changes);
+    // Saves what waits for a background save; false (the values kept) when the file cannot take it.
+    bool SaveWaitingLocked(std::unique_lock<std::mutex>& lock, std::string* error);
+    void ScheduleSaveLocked();
 
     std::filesystem::path fileName_;
     mutable std::mutex mutex_;
@@ -95,7 +128,13 @@ private:
     mutable bool bom_ = false;
     mutable bool crlf_ = false;
     std::vector<Unsaved> unsaved_;
+    std::unordered_map<std::string, std::size_t> unsavedIndex_; // lower-case "section\nkey" -> index
     std::function<void(const std::string& reason)> keptUnsaved_;
+    // Background saves: the values that wait for one are those of unsaved_.
+    std::shared_ptr<BackgroundSave> background_;
+    std::chrono::milliseconds gather_{0};
+    bool saveScheduled_ = false;
+    bool saveFailed_ = false;
 };
 
 } // namespace subvane

@@ -59,6 +59,9 @@ void OpenSettingsFiles(const std::filesystem::path& folder) {
     SettingsFiles& files = Storage();
     files.ustawienia = std::make_unique<TProfileFile>(folder / "ustawienia.ini");
     files.kolejka = std::make_unique<TProfileFile>(folder / "kolejka.ini");
+    // The queue may hold thousands of videos and change with every download of a watched folder:
+    // its changes of a moment reach the disk together, off the thread that made them.
+    files.kolejka->SaveInBackground(std::chrono::seconds(1));
     ApplyKeepUnsaved(files);
 }
 
@@ -124,6 +127,7 @@ std::span<const TAnyKey> AllSettingKeys() {
                                    &OstKatalogDodNap,
                                    &ponawiaj_kolejke,
                                    &nazwa_z_jezykiem,
+                                   &zapytan_na_minute,
                                    &nick,
                                    &pass,
                                    &uruchomien,

@@ -85,6 +85,9 @@ inline constexpr TStringKey skorkaV2{"opcje", "skorkaV2", "primary"};
 inline constexpr TStringKey OstKatalogDodNap{"opcje", "OstKatalogDodNap", ""};
 inline constexpr TBoolKey ponawiaj_kolejke{"opcje", "ponawiaj_kolejke", true};  // retry the queue by itself
 inline constexpr TBoolKey nazwa_z_jezykiem{"opcje", "nazwa_z_jezykiem", false}; // film.pl.srt, film.en.srt
+// Requests per minute at most for work nobody asked for this moment: the watched folders and the
+// queue's retries (AppSettings.h bounds it). A user's own download never waits for it.
+inline constexpr TIntKey zapytan_na_minute{"opcje", "zapytan_na_minute", 30};
 // [user]: `pass` holds the scrambled form that is sent to the service, never the typed password.
 inline constexpr TStringKey nick{"user", "nick", ""};
 inline constexpr TStringKey pass{"user", "pass", ""};

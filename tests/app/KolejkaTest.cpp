@@ -139,5 +139,28 @@ TEST_F(KolejkaTest, EachRowShowsItsNextTryOrWhyThereIsNone) {
     ::tzset();
 }
 
+// A name the queue cannot store is the download's own trouble, not the settings': the once-per-run
+// notice of settings that could not be saved stays for a real failure.
+TEST_F(KolejkaTest, ANameWithALineBreakIsRefusedWithoutTakingTheSettingsNotice) {
+    std::vector<std::string> reported;
+    KeepUnsavedSettings([&](const std::string&, const std::string& reason) { reported.push_back(reason); });
+    TKolejka kolejka(KolejkaInifile());
+    try {
+        kolejka.Add("0123456789abcdef0123456789abcdef", (dir / "film.avi\n-handle=777").string(), 0);
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), kNazwaNieDoKolejki);
+    }
+    EXPECT_TRUE(KolejkaInifile().ReadSection(kKolejkaSection).empty());
+    EXPECT_TRUE(reported.empty());
+    EXPECT_FALSE(SettingsUnsaved());
+
+    std::filesystem::remove_all(dir.path()); // a settings folder that is gone: this one is told
+    SetSetting(ustawienia::jezyk, 1);
+    SetSetting(ustawienia::recenzje, false);
+    EXPECT_EQ(reported.size(), 1u);
+    KeepUnsavedSettings({});
+}
+
 } // namespace
 } // namespace subvane

@@ -95,23 +95,79 @@ TEST_F(QueueRetryTest, MissingVideosAndVideosWithSubtitlesWaitWithoutLosingTheir
     EXPECT_EQ(KolejkaInifile().ReadSection(kKolejkaSection), (std::vector<std::string>{"h1", "h2", "h3"}));
 }
 
-TEST_F(QueueRetryTest, EntriesWithoutARecordStartWaitingAndTheSettingSwitchesRetriesOff) {
+// A large queue of an older version costs no write: an entry without a record waits from when the
+// retries first saw it, which they keep in memory until they ask for it.
+TEST_F(QueueRetryTest, EntriesWithoutARecordStartWaitingWithoutAWriteAndTheSettingSwitchesRetriesOff) {
     const std::string film = Video("film.avi");
     KolejkaInifile().WriteString(kKolejkaSection, "old", film); // queued by an older version
     KolejkaInifile().WriteString(kKolejkaSection, "spoilt", film);
     KolejkaInifile().WriteString(kRetrySection, "spoilt", "jutro,1,0");
-    WriteRetry(KolejkaInifile(), "gone", {Seconds(start), 1, 0}); // its entry left the queue
+    KolejkaInifile().Flush();
+    const std::string before = test::ReadFile(settings / "kolejka.ini");
     TQueueRetry retry = Retry({10min});
     EXPECT_TRUE(RetriedAt(retry, start).empty());
-    EXPECT_EQ(ReadRetry(KolejkaInifile(), "old"), (TRetryRecord{Seconds(start), 0, 0}));
-    EXPECT_EQ(ReadRetry(KolejkaInifile(), "spoilt"), (TRetryRecord{Seconds(start), 0, 0}));
-    EXPECT_EQ(KolejkaInifile().ReadSection(kRetrySection), (std::vector<std::string>{"spoilt", "old"}));
-    EXPECT_EQ(next, start + 5min);
+    EXPECT_TRUE(RetriedAt(retry, start + 9min).empty());
+    KolejkaInifile().Flush();
+    EXPECT_EQ(test::ReadFile(settings / "kolejka.ini"), before);
+    EXPECT_EQ(next, start + 10min); // a whole wait after they were first seen
 
     SetSetting(ustawienia::ponawiaj_kolejke, false);
     EXPECT_TRUE(RetriedAt(retry, start + 1h).empty());
     SetSetting(ustawienia::ponawiaj_kolejke, true);
     EXPECT_EQ(RetriedAt(retry, start + 1h).size(), 2u);
+    EXPECT_EQ(ReadRetry(KolejkaInifile(), "old"), (TRetryRecord{Seconds(start + 1h), 1, 0}));
+    EXPECT_EQ(ReadRetry(KolejkaInifile(), "spoilt"), (TRetryRecord{Seconds(start + 1h), 1, 0}));
+}
+
+TEST_F(QueueRetryTest, RecordsOfEntriesThatLeftTheQueueAreDropped) {
+    WriteRetry(KolejkaInifile(), "gone", {Seconds(start), 1, 0});
+    TQueueRetry retry = Retry();
+    RetriedAt(retry, start);
+    EXPECT_TRUE(KolejkaInifile().ReadSection(kRetrySection).empty());
+}
+
+// A record whose numbers would overflow the times worked out from them is spoilt: the entry waits
+// from when it was first seen, and the count of retries stops at its largest value.
+TEST_F(QueueRetryTest, RecordsThatWouldOverflowAreRejectedOrClamped) {
+    const std::string film = Video("film.avi");
+    const struct {
+        const char* record;
+        bool retriedAtOnce;
+        bool retriedAfterAWait;
+    } cases[] = {
+        {"9999999999999,0,0", false, true},       // year 318,857: would be due in the past
+        {"9223372036854775807,0,0", false, true}, // the largest time there is
+        {"-5,0,0", false, true},                  // before 1970
+        {"1799827200,2147483647,0", true, false}, // due; its count of retries cannot grow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        KolejkaInifile().WriteString(kKolejkaSection, "h", film);
+        KolejkaInifile().WriteString(kRetrySection, "h", c.record);
+        TQueueRetry retry = Retry();
+        EXPECT_EQ(RetriedAt(retry, start).size(), c.retriedAtOnce ? 1u : 0u);
+        EXPECT_EQ(RetriedAt(retry, start + 1h).size(), c.retriedAfterAWait ? 1u : 0u);
+        const auto record = ReadRetry(KolejkaInifile(), "h");
+        ASSERT_TRUE(record);
+        EXPECT_GE(record->retries, 1);
+        EXPECT_LE(record->lastTry, Seconds(start + 1h));
+    }
+}
+
+// The owner's limit of requests: what is due beyond it waits for the next pass, its record unmoved.
+TEST_F(QueueRetryTest, APassTakesNoMoreThanItIsAllowed) {
+    const std::string a = Video("a.avi"), b = Video("b.avi"), c = Video("c.avi");
+    Queue("ha", a, 2h);
+    Queue("hb", b, 2h);
+    Queue("hc", c, 2h);
+    TQueueRetry retry = Retry();
+    asked.clear();
+    EXPECT_EQ(retry.Process(start, 2), start);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{a, 0}, {b, 0}}));
+    EXPECT_EQ(ReadRetry(KolejkaInifile(), "hc"), (TRetryRecord{Seconds(start - 2h), 0, 0}));
+    asked.clear();
+    retry.Process(start + 1s, 2);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{c, 0}}));
 }
 
 TEST_F(QueueRetryTest, TheQueueKeepsItsRecordsBesideItsEntries) {
@@ -122,6 +178,7 @@ TEST_F(QueueRetryTest, TheQueueKeepsItsRecordsBesideItsEntries) {
     kolejka.Add("h1", "/filmy/a.avi", 0, start + 1h); // missed again: the wait starts over, the stage stays
     EXPECT_EQ(ReadRetry(KolejkaInifile(), "h1"), (TRetryRecord{Seconds(start + 1h), 2, 0}));
     // An older version reads the queue as it always did.
+    KolejkaInifile().Flush();
     EXPECT_EQ(test::ReadFile(settings / "kolejka.ini"), "[kolejka]\nh1=/filmy/a.avi\n\n[ponowienia]\nh1=" +
                                                             std::to_string(Seconds(start + 1h)) + ",2,0\n");
     kolejka.Remove("h1");

@@ -295,5 +295,51 @@ TEST_F(WatchedFoldersTest, OneProcessOfTheUserWatchesAndRetriesAndTheNextTakesOv
     EXPECT_EQ(seen[0].lang, 1);
 }
 
+// A queue file that cannot be read (a FIFO, a file too large) is said once; the folders are watched
+// on, their videos handed over, and the queue is used again once it can be read.
+TEST_F(WatchedFoldersTest, ADamagedQueueIsSaidOnceAndTheFoldersAreWatchedOn) {
+    ASSERT_EQ(::mkfifo((settings / "kolejka.ini").c_str(), 0600), 0);
+    test::WriteFile(fs::path(Root()) / "stary.avi", "1");
+    TWatchService service({{Root(), 0}},
+                          {[this](const std::string& video, int lang) {
+                               seen.push_back({video, lang, TClock::now()});
+                           },
+                           [this](const std::string& message) { messages.push_back(message); }},
+                          {kSettle});
+    const auto pump = [&] {
+        MainThread::CheckSynchronize(5);
+        service.Process();
+    };
+    ASSERT_TRUE(test::PumpUntil([&] { return !seen.empty(); }, pump, 20s));
+    test::WriteFile(fs::path(Root()) / "nowy.avi", "2");
+    ASSERT_TRUE(test::PumpUntil([&] { return seen.size() == 2; }, pump, 20s));
+    EXPECT_EQ(SeenVideos(), (std::vector<std::string>{"nowy.avi", "stary.avi"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(kKolejkaNieczytelna)) << messages[0];
+    EXPECT_NE(messages[0].find("kolejka.ini"), std::string::npos) << messages[0];
+}
+
+// Unattended work asks the service no faster than the limit per minute; the rest waits its turn.
+TEST_F(WatchedFoldersTest, VideosAreHandedOverNoFasterThanTheLimitPerMinute) {
+    SetSetting(ustawienia::zapytan_na_minute, 2);
+    for (const char* name : {"a.avi", "b.avi", "c.avi", "d.avi"})
+        test::WriteFile(fs::path(Root()) / name, name);
+    TWatchService service({{Root(), 0}},
+                          {[this](const std::string& video, int lang) {
+                               seen.push_back({video, lang, TClock::now()});
+                           },
+                           {}},
+                          {kSettle});
+    const auto pump = [&] {
+        MainThread::CheckSynchronize(5);
+        service.Process();
+    };
+    ASSERT_TRUE(test::PumpUntil([&] { return service.Waiting() == 2 && !service.Walking(); }, pump, 20s));
+    test::PumpUntil([] { return false; }, pump, kSettle * 3);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(service.Waiting(), 2u);
+    EXPECT_GT(service.NextDeadline(), TWatchService::TClock::now() + 5s); // nothing to do until then
+}
+
 } // namespace
 } // namespace subvane

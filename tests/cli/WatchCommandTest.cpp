@@ -81,6 +81,8 @@ TEST_F(WatchCommandTest, NewVideosGetTheirLinesAndASecondWatcherStepsBack) {
     EXPECT_TRUE(watcher.Printed("Pobrano napisy: " + (folder / "Film.txt").string())) << watcher.Err();
     EXPECT_TRUE(watcher.Printed("Nie znaleziono napisów: " + (folder / "Nieznany.mkv").string()))
         << watcher.Err();
+    // The queue's changes reach the disk in the background, within a moment.
+    ASSERT_TRUE(test::WaitUntil([] { return !KolejkaInifile().ReadSection(kKolejkaSection).empty(); }, 10s));
     EXPECT_TRUE(
         KolejkaInifile().ValueExists(kRetrySection, KolejkaInifile().ReadSection(kKolejkaSection).at(0)));
 

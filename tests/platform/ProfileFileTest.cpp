@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
@@ -252,6 +254,68 @@ TEST(ProfileFile, AKeptValueGivesWayToTheFileOnceAWriteReachesIt) {
 
     ini.KeepUnsavedValues({}); // failing again
     EXPECT_THROW(ini.WriteString("a", "b", "x\ny"), std::invalid_argument);
+}
+
+// A batch is one replacement of the file and reads as the same changes made one by one would.
+TEST(ProfileFile, ManyChangesReachTheFileInOneReplacement) {
+    TempDir dir;
+    WriteFile(dir / "k.ini",
+              "; queue\n[kolejka]\nh1=/a.avi\nH2=/b.avi\n\n[ponowienia]\nh1=1,0,0\n\n[Kolejka]\nh9=x\n");
+    TProfileFile ini(dir / "k.ini");
+    ini.Apply({{"kolejka", "h2", "/b2.avi"},
+               {"KOLEJKA", "h3", "/c.avi"},
+               {"ponowienia", "h1", std::nullopt},
+               {"kolejka", "h4", "/d.avi"},
+               {"kolejka", "h4", std::nullopt}, // added and taken back in one batch
+               {"nowa", "k", "v"},
+               {"kolejka", "h3", "/c3.avi"},
+               {"kolejka", "brak", std::nullopt}});
+    EXPECT_EQ(ReadFile(dir / "k.ini"),
+              "; queue\n[kolejka]\nh1=/a.avi\nh2=/b2.avi\nh3=/c3.avi\n\n[ponowienia]\n\n"
+              "[Kolejka]\nh9=x\n\n[nowa]\nk=v\n");
+    EXPECT_EQ(ini.ReadSection("kolejka"), (std::vector<std::string>{"h1", "h2", "h3"}));
+    EXPECT_THROW(ini.Apply({{"kolejka", "h5", "/e.avi"}, {"kolejka", "h6", "linia\nłamana"}}),
+                 std::invalid_argument);
+    EXPECT_FALSE(ini.ValueExists("kolejka", "h5")); // all or nothing
+}
+
+// The queue's way: writes seen at once by the object, on disk together later, merged with what
+// another process wrote meanwhile; a file that cannot be read refuses them at once.
+TEST(ProfileFile, BackgroundSavesGatherWritesAndKeepOthersValues) {
+    TempDir dir;
+    {
+        TProfileFile ini(dir / "k.ini");
+        ini.SaveInBackground(std::chrono::hours(1));
+        ini.WriteString("kolejka", "h1", "/a.avi");
+        ini.WriteString("kolejka", "h2", "/b.avi");
+        ini.DeleteKey("kolejka", "h1");
+        EXPECT_FALSE(std::filesystem::exists(dir / "k.ini"));
+        EXPECT_EQ(ini.ReadSection("kolejka"), std::vector<std::string>{"h2"});
+        EXPECT_FALSE(ini.HasUnsavedValues());
+
+        TProfileFile other(dir / "k.ini");
+        other.WriteString("kolejka", "inny", "/z.avi");
+        ini.Flush();
+        EXPECT_EQ(ReadFile(dir / "k.ini"), "[kolejka]\ninny=/z.avi\nh2=/b.avi\n");
+        ini.WriteString("kolejka", "h3", "/c.avi"); // saved when the object goes
+    }
+    EXPECT_EQ(ReadFile(dir / "k.ini"), "[kolejka]\ninny=/z.avi\nh2=/b.avi\nh3=/c.avi\n");
+
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    TProfileFile fifo(dir / "fifo.ini");
+    fifo.SaveInBackground(std::chrono::milliseconds(1));
+    EXPECT_THROW(fifo.WriteString("kolejka", "h1", "/a.avi"), std::runtime_error);
+    EXPECT_THROW(fifo.WriteString("kolejka", "h1", "a\nb"), std::invalid_argument);
+}
+
+TEST(ProfileFile, ABackgroundSaveComesByItself) {
+    TempDir dir;
+    TProfileFile ini(dir / "k.ini");
+    ini.SaveInBackground(std::chrono::milliseconds(10));
+    ini.WriteString("kolejka", "h1", "/a.avi");
+    for (int i = 0; i < 500 && !std::filesystem::exists(dir / "k.ini"); ++i)
+        ::usleep(10'000);
+    EXPECT_EQ(ReadFile(dir / "k.ini"), "[kolejka]\nh1=/a.avi\n");
 }
 
 } // namespace

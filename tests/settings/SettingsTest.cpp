@@ -41,6 +41,7 @@ TEST_F(SettingsTest, StoredValuesAndTheirOddForms) {
 
 TEST_F(SettingsTest, QueueFileIsSeparate) {
     KolejkaInifile().WriteString(kKolejkaSection, "0123456789abcdef0123456789abcdef", "/filmy/a.avi");
+    KolejkaInifile().Flush(); // the queue's writes reach the disk in the background
     EXPECT_EQ(test::ReadFile(dir / "kolejka.ini"),
               "[kolejka]\n0123456789abcdef0123456789abcdef=/filmy/a.avi\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "ustawienia.ini"));

@@ -162,7 +162,14 @@ bool TKolejkaFrm::SearchEnabled() const {
 }
 
 void TKolejkaFrm::showEvent(QShowEvent* event) {
-    kolejka_.Load();
+    try {
+        kolejka_.Load();
+    } catch (const std::exception& e) { // a damaged kolejka.ini: an empty list, and why
+        QTimer::singleShot(0, this, [this, reason = std::string(e.what())] {
+            ShowMessage(TMessageKind::Warning, "Nie można odczytać kolejki: " + reason, TMessageButtons::Ok,
+                        this);
+        });
+    }
     progress_->setValue(0);
     Refresh();
     nextTries_->start();

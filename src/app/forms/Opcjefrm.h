@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+class QSpinBox;
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -87,6 +89,7 @@ public:
     // "Obserwowane katalogi": a folder per row, its subtitles' language in the second column
     QTreeWidget* KatalogiObserwowane;
     QPushButton *DodajKatalog, *UsunKatalog;
+    QSpinBox* LimitZapytan;   // the limit of requests per minute for the folders and the queue's retries
     void DodajKatalogClick(); // the folder dialog; the folder chosen joins the list
     void UsunKatalogClick();  // the selected folder leaves the list
 

@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -45,9 +47,21 @@ QWidget* TOpcjefrm::StronaObserwowane() {
     auto* row = new QHBoxLayout;
     row->addWidget(KatalogiObserwowane, 1);
     row->addLayout(buttons);
+    // A film library must not flood the service; a download the user starts never waits for this.
+    LimitZapytan = new QSpinBox(page);
+    LimitZapytan->setRange(kMinZapytanNaMinute, kMaxZapytanNaMinute);
+    connect(LimitZapytan, &QSpinBox::valueChanged, this,
+            [](int value) { SetSetting(ustawienia::zapytan_na_minute, value); });
+    auto* limit = new QHBoxLayout;
+    limit->addWidget(
+        new QLabel(QStringLiteral("Najwyżej zapytań na minutę (katalogi obserwowane i kolejka):"), page));
+    limit->addWidget(LimitZapytan);
+    limit->addStretch();
+
     auto* column = new QVBoxLayout(page);
     column->addWidget(note);
     column->addLayout(row, 1);
+    column->addLayout(limit);
     return page;
 }
 
@@ -56,6 +70,8 @@ void TOpcjefrm::PokazObserwowane() {
     for (const TObserwowanyKatalog& katalog : ObserwowaneKatalogi())
         DodajWiersz(katalog);
     UsunKatalog->setEnabled(false);
+    const QSignalBlocker loading(LimitZapytan); // showing a value writes nothing
+    LimitZapytan->setValue(subvane::ZapytanNaMinute());
 }
 
 void TOpcjefrm::DodajWiersz(const TObserwowanyKatalog& katalog) {

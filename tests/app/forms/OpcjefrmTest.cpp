@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 #include <sys/stat.h>
@@ -68,6 +69,7 @@ TEST_F(OpcjefrmTest, AFreshFileShowsTheDefaultsAndEveryControlWritesItsSettingAt
     EXPECT_FALSE(window.Edit4->isEnabled());
     ASSERT_TRUE(window.ListBox1->currentItem());
     EXPECT_EQ(window.ListBox1->currentItem()->text(), QStringLiteral("primary"));
+    EXPECT_EQ(window.LimitZapytan->value(), 30);
 
     using namespace ustawienia;
     Choose(window.ComboBox2, 1);
@@ -85,6 +87,7 @@ TEST_F(OpcjefrmTest, AFreshFileShowsTheDefaultsAndEveryControlWritesItsSettingAt
     window.CheckBox9->click();
     window.CheckBox1->click();
     window.CheckBox3->click();
+    window.LimitZapytan->setValue(120);
     EXPECT_TRUE(window.Edit4->isEnabled());
     EXPECT_EQ(Setting(jezyk), 1);
     EXPECT_EQ(Setting(format_napisow), 4);
@@ -99,6 +102,7 @@ TEST_F(OpcjefrmTest, AFreshFileShowsTheDefaultsAndEveryControlWritesItsSettingAt
     EXPECT_TRUE(Setting(wlacz_film));
     EXPECT_FALSE(Setting(zmiany_w_rejestrach));
     EXPECT_TRUE(Setting(domyslny_katalog_on));
+    EXPECT_EQ(Setting(zapytan_na_minute), 120);
 
     // A second activation shows what was written.
     TOpcjefrm again(desktop);
@@ -106,6 +110,7 @@ TEST_F(OpcjefrmTest, AFreshFileShowsTheDefaultsAndEveryControlWritesItsSettingAt
     EXPECT_EQ(again.ComboBox5->currentText(), QStringLiteral("sub"));
     EXPECT_EQ(again.RadioGroup1->checkedId(), 0);
     EXPECT_EQ(again.podglad->currentWidget(), again.okladka_brak);
+    EXPECT_EQ(again.LimitZapytan->value(), 120);
 }
 
 TEST_F(OpcjefrmTest, AMissingCdFolderIsSwitchedOffAndAnUnknownExtensionSelectsNothing) {
