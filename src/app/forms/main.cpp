@@ -32,9 +32,14 @@ int main(int argc, char** argv) try {
     }
 
     // The result balloon places itself above the notification area; under Wayland a window cannot,
-    // so the X11 platform is preferred where the session offers one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // so X11 is preferred where the session offers it, with Wayland when X11 cannot be opened (no
+    // XAUTHORITY, say), and Wayland alone where there is no X server.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "wayland");
+    }
     forms::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Subvane"));
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
