@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FileManager.h"
+#include "platform/forms/FloatingWindows.h"
 #include "platform/forms/QtTranslations.h"
 #include "pool/ThreadPool.h"
 #include "settings/Settings.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) try {
     QApplication::setApplicationName(QStringLiteral("Subvane"));
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the program lives in the tray
+    forms::KeepWindowsFloating(app);
     forms::LoadQtTranslations();
     // Requests still under way are cancelled, and their threads end, before the windows go.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { StopBackgroundWork(); });

@@ -1,6 +1,5 @@
 #include "platform/forms/WindowLook.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -18,8 +17,6 @@ void CenterOnScreen(QWidget& window) {
     const QSize outer = window.size() + frame;
     const QPoint middle = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     window.move(std::max(middle.x(), area.left()), std::max(middle.y(), area.top()));
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        window.setFixedSize(window.size().expandedTo(window.minimumSizeHint()));
 }
 
 void Bold(QWidget& widget, double scale) {
