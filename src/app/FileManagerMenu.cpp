@@ -167,6 +167,12 @@ std::vector<TMenuFile> AddToFileManagerMenus(const TXdgDirs& dirs) {
     return files;
 }
 
+bool SupportedFileManagerInstalled(const TXdgDirs& dirs) {
+    return Installed(dirs, {"org.kde.dolphin.desktop", "nemo.desktop", "pcmanfm-qt.desktop", "caja.desktop",
+                            "caja-browser.desktop", "org.gnome.Nautilus.desktop", "nautilus.desktop",
+                            "thunar.desktop", "Thunar.desktop"});
+}
+
 std::string DescribeMenuFile(const TMenuFile& file, std::string_view shownPath) {
     switch (file.outcome) {
     case TMenuFile::Written:

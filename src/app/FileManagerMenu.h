@@ -31,6 +31,11 @@ struct TMenuFile {
 // call changes nothing.
 std::vector<TMenuFile> AddToFileManagerMenus(const TXdgDirs& dirs);
 
+// Whether one of the file managers the program's entries are made for is installed (its desktop entry is
+// in the data folders): Dolphin, Nemo, PCManFM-Qt, Caja, GNOME Files or Thunar. Without one (common on
+// tiling desktops) there is no context menu to miss.
+bool SupportedFileManagerInstalled(const TXdgDirs& dirs);
+
 // "zapisano: PATH", "bez zmian: PATH" or "nie zmieniono: PATH: why", with the path as `shownPath`.
 std::string DescribeMenuFile(const TMenuFile& file, std::string_view shownPath);
 

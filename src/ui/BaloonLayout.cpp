@@ -84,6 +84,10 @@ TPlacement UstawWymiaryOkienka(TRect workArea, int balloonWidth, int balloonHeig
         p.balloon.top = bottom - balloonHeight - p.strip.height;
         p.strip.top = p.balloon.top + balloonHeight;
     }
+    const int top = std::min(p.balloon.top, p.strip.top);
+    const int right = std::max(p.balloon.left + p.balloon.width, p.strip.left + p.strip.width);
+    const int windowBottom = std::max(p.balloon.top + p.balloon.height, p.strip.top + p.strip.height);
+    p.window = {p.balloon.left, top, right - p.balloon.left, windowBottom - top};
     return p;
 }
 

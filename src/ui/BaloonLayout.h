@@ -39,9 +39,11 @@ TRatingLayout UkladOceny(int styl, TPoint at, int width, int height, double sred
 
 // Where the balloon and its advertising strip go: at the bottom right of the screen's work area (the
 // screen less its panels), the strip directly above the balloon (`naGorze`) or below it, the balloon
-// then lifted by the strip's height. The strip is at least 468×60.
+// then lifted by the strip's height. The strip is at least 468×60. Both are one window (`window`, the
+// smallest rectangle holding them), so that every compositor keeps them together.
 struct TPlacement {
     TRect balloon, strip;
+    TRect window;
 };
 TPlacement UstawWymiaryOkienka(TRect workArea, int balloonWidth, int balloonHeight, int stripWidth,
                                int stripHeight, bool naGorze);

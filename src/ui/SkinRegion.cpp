@@ -1,10 +1,17 @@
 #include "ui/SkinRegion.h"
 
 namespace subvane {
+namespace {
+
+// The skin's 0x00BBGGRR as the 0x00RRGGBB of a pixel.
+std::uint32_t PixelRgb(std::uint32_t colour) {
+    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+} // namespace
 
 TRegionBuilder::TRegionBuilder(int width, std::uint32_t transparent)
-    : width_(width),
-      transparentRgb_((transparent & 0xFF) << 16 | (transparent & 0xFF00) | (transparent >> 16 & 0xFF)) {}
+    : width_(width), transparentRgb_(PixelRgb(transparent)) {}
 
 bool TRegionBuilder::AddRow(const std::uint32_t* pixels) {
     runs_.clear();
@@ -44,6 +51,12 @@ void TRegionBuilder::CloseBand() {
 std::vector<TRegionRect> TRegionBuilder::Finish() {
     CloseBand();
     return std::move(done_);
+}
+
+void KeyOutTransparent(std::uint32_t* pixels, int width, std::uint32_t transparent) {
+    const std::uint32_t rgb = PixelRgb(transparent);
+    for (int x = 0; x < width; ++x)
+        pixels[x] = (pixels[x] & 0xFFFFFF) == rgb ? 0 : pixels[x] | 0xFF000000;
 }
 
 } // namespace subvane

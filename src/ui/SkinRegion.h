@@ -42,4 +42,8 @@ private:
     std::vector<int> runs_;         // scratch: x1, x2 pairs of the current row
 };
 
+// Makes the pixels of the transparent colour clear (alpha 0) and every other pixel opaque, so that a
+// compositor draws the same outline the region cuts. `pixels`: one row of 0xAARRGGBB, changed in place.
+void KeyOutTransparent(std::uint32_t* pixels, int width, std::uint32_t transparent);
+
 } // namespace subvane

@@ -53,24 +53,26 @@ TEST(BaloonLayout, PlacementAtTheWorkAreasCornerWithTheStripAboveOrBelow) {
     struct Case {
         TRect workArea;
         bool naGorze;
-        TRect balloon, strip;
+        TRect balloon, strip, window;
     } cases[] = {
         // panel at the bottom: the work area starts at the screen's corner
-        {{0, 0, 1920, 1040}, true, {1440, 800, 480, 240}, {1440, 728, 480, 72}},
-        {{0, 0, 1920, 1040}, false, {1440, 728, 480, 240}, {1440, 968, 480, 72}},
+        {{0, 0, 1920, 1040}, true, {1440, 800, 480, 240}, {1440, 728, 480, 72}, {1440, 728, 480, 312}},
+        {{0, 0, 1920, 1040}, false, {1440, 728, 480, 240}, {1440, 968, 480, 72}, {1440, 728, 480, 312}},
         // panels at the left and at the top move the work area's corner, and the balloon with it
-        {{48, 0, 1872, 1080}, true, {1440, 840, 480, 240}, {1440, 768, 480, 72}},
-        {{0, 32, 1920, 1048}, true, {1440, 840, 480, 240}, {1440, 768, 480, 72}},
+        {{48, 0, 1872, 1080}, true, {1440, 840, 480, 240}, {1440, 768, 480, 72}, {1440, 768, 480, 312}},
+        {{0, 32, 1920, 1048}, true, {1440, 840, 480, 240}, {1440, 768, 480, 72}, {1440, 768, 480, 312}},
         // a second screen's work area to the right of the first
-        {{1920, 0, 1280, 1024}, true, {2720, 784, 480, 240}, {2720, 712, 480, 72}},
+        {{1920, 0, 1280, 1024}, true, {2720, 784, 480, 240}, {2720, 712, 480, 72}, {2720, 712, 480, 312}},
     };
     for (const auto& c : cases) {
         const TPlacement p = UstawWymiaryOkienka(c.workArea, 480, 240, 480, 72, c.naGorze);
         EXPECT_EQ(p.balloon, c.balloon);
         EXPECT_EQ(p.strip, c.strip);
+        EXPECT_EQ(p.window, c.window);
     }
     const TPlacement small = UstawWymiaryOkienka({0, 0, 800, 600}, 300, 100, 100, 20, true);
-    EXPECT_EQ(small.strip, (TRect{500, 440, 468, 60})); // never smaller than a banner
+    EXPECT_EQ(small.strip, (TRect{500, 440, 468, 60}));   // never smaller than a banner
+    EXPECT_EQ(small.window, (TRect{500, 440, 468, 160})); // the window holds the wider strip too
 }
 
 TEST(BaloonLayout, CounterGroupBesideOrApartFromTheName) {

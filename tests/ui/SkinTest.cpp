@@ -106,6 +106,15 @@ TEST(SkinRegion, AlphaByteIsIgnored) {
     EXPECT_EQ(builder.Finish(), (std::vector<TRegionRect>{{1, 0, 2, 1}}));
 }
 
+TEST(SkinRegion, TheTransparentColourBecomesClearAndTheRestOpaque) {
+    std::uint32_t row[] = {0xFFFFAEC9, 0x00FFAEC9, 0x80112233, 0xFFFFAEC8};
+    KeyOutTransparent(row, 4, KolorSkorki("#FFAEC9"));
+    EXPECT_EQ(row[0], 0u);
+    EXPECT_EQ(row[1], 0u);
+    EXPECT_EQ(row[2], 0xFF112233u);
+    EXPECT_EQ(row[3], 0xFFFFAEC8u); // one step off the colour is kept
+}
+
 // Skin folders: a user's data folder of the test's own, the program's skins as installed.
 class SkinFolderTest : public ::testing::Test {
 protected:

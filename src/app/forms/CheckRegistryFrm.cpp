@@ -34,6 +34,7 @@ constexpr std::size_t kSkippedShown = 3;
 struct TCheckRegistryFrm::TWynik {
     std::vector<TListRow> rows;
     bool ok = true;
+    bool fileManager = false; // one the entries are made for is installed
     TSkippedFiles skipped;
 };
 
@@ -177,11 +178,12 @@ void TCheckRegistryFrm::Sprawdz(bool pokaz) {
     auto wynik = std::make_shared<TWynik>();
     auto check = [wynik, dirs = TXdgDirs::FromEnvironment()](std::stop_token) {
         wynik->ok = IsMenuOK(wynik->rows, dirs, &wynik->skipped);
+        wynik->fileManager = SupportedFileManagerInstalled(dirs);
     };
     check_ = RunInBackground(std::move(check), [this, wynik, pokaz] {
         check_ = std::stop_source(std::nostopstate);
         PokazWynik(*wynik);
-        if (!isVisible() && (pokaz || !wynik->ok))
+        if (!isVisible() && (pokaz || (!wynik->ok && wynik->fileManager)))
             show();
     });
 }

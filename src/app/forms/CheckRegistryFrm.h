@@ -55,7 +55,7 @@ protected:
 private:
     struct TWynik;
     // Starts a check; its findings are shown when it ends. The window then shows itself when `pokaz`
-    // or, at start, when the entry is missing.
+    // or, at start, when the entry is missing from a file manager that is installed.
     void Sprawdz(bool pokaz);
     void PokazWynik(TWynik& wynik);
 

@@ -1,5 +1,7 @@
 #include "app/forms/FilmInfoFrm.h"
 
+#include "platform/forms/WindowLook.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -10,7 +12,7 @@
 
 namespace subvane::forms {
 
-TFilmInfofrm::TFilmInfofrm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+TFilmInfofrm::TFilmInfofrm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Informacje o pliku video"));
     resize(520, 560);
     Memo1 = new QPlainTextEdit(this);
@@ -44,8 +46,10 @@ TFilmInfofrm::TFilmInfofrm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
 void TFilmInfofrm::AppendListing(const std::vector<std::string>& lines) {
     for (const auto& line : lines)
         Memo1->appendPlainText(QString::fromStdString(line));
-    if (isHidden())
+    if (isHidden()) {
+        CenterOnScreen(*this);
         show();
+    }
 }
 
 QString TFilmInfofrm::Text() const {

@@ -83,7 +83,7 @@ private:
 };
 
 TKolejkaFrm::TKolejkaFrm(TProfileFile& kolejkaIni, TDesktop& desktop, TPobierz pobierz, QWidget* parent)
-    : QMainWindow(parent), kolejka_(kolejkaIni), desktop_(desktop), pobierz_(std::move(pobierz)) {
+    : QMainWindow(parent, Qt::Dialog), kolejka_(kolejkaIni), desktop_(desktop), pobierz_(std::move(pobierz)) {
     setWindowTitle(QStringLiteral("Kolejka napisów oczekujących na pobranie"));
     resize(860, 420);
 

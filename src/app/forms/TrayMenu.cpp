@@ -4,6 +4,7 @@
 #include "app/forms/AboutFrm.h"
 #include "app/forms/DownloadUi.h"
 #include "app/forms/KolejkaFrm.h"
+#include "app/forms/MenuWindow.h"
 #include "app/forms/MovieFacts.h"
 #include "app/forms/NapisyTestoweFrm.h"
 #include "app/forms/Opcjefrm.h"
@@ -130,6 +131,12 @@ void TTrayMenu::DodajObrazki(QMenu& napisy) {
 }
 
 void TTrayMenu::PokazPrzyWskazniku() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        if (!okno_)
+            okno_ = std::make_unique<TMenuWindow>(*menu_);
+        okno_->show();
+        return;
+    }
     menu_->popup(QCursor::pos());
     menu_->activateWindow();
 }

@@ -16,6 +16,7 @@ class TAboutFrm;
 class TAktualizacjaFrm;
 class TDownloadUi;
 class TKolejkaFrm;
+class TMenuWindow;
 class TMovieFacts;
 class TMovieFileSearcherFrm;
 class TNapisyTestoweFrm;
@@ -54,7 +55,7 @@ public:
 
     QMenu& Menu() { return *menu_; }
     // The menu where the pointer is (a start without arguments while the program runs: without a
-    // notification area the menu has no icon to hang from).
+    // notification area the menu has no icon to hang from); under Wayland, in a window of its own.
     void PokazPrzyWskazniku();
 
     // The commands the command line shares with the menu.
@@ -72,6 +73,7 @@ private:
 
     TOkna okna_;
     std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<TMenuWindow> okno_; // made the first time it is needed
 };
 
 } // namespace subvane::forms

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FileManager.h"
+#include "platform/forms/FloatingWindows.h"
 #include "platform/forms/QtTranslations.h"
 #include "pool/ThreadPool.h"
 #include "settings/Settings.h"
@@ -27,13 +28,19 @@ int main(int argc, char** argv) try {
         return HandOver(instance, {argv, argv + argc});
 
     // The result balloon places itself above the notification area; under Wayland a window cannot,
-    // so the X11 platform is preferred where the session offers one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // so X11 is preferred where the session offers it, with Wayland when X11 cannot be opened (no
+    // XAUTHORITY, say), and Wayland alone where there is no X server.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "wayland");
+    }
     forms::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Subvane"));
     QApplication::setApplicationVersion(QStringLiteral(SUBVANE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the program lives in the tray
+    forms::KeepWindowsFloating(app);
     forms::LoadQtTranslations();
     // Requests still under way are cancelled, and their threads end, before the windows go.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { StopBackgroundWork(); });

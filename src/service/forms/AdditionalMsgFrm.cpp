@@ -45,7 +45,7 @@ QVariant TMsgViewer::loadResource(int, const QUrl&) {
 }
 
 TAdditionalMsgFrm::TAdditionalMsgFrm(TDesktop& desktop, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), desktop_(desktop) {
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Subvane"));
     resize(640, 480);
     MsgViewer = new TMsgViewer(this);

@@ -37,7 +37,7 @@ QLabel* Heading(const QString& text, QWidget* parent) {
 } // namespace
 
 TAktualizacjaFrm::TAktualizacjaFrm(TDesktop& desktop, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), desktop_(desktop) {
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Aktualizacja"));
     setFixedSize(kSzerokosc, kWysokosc);
 

@@ -3,6 +3,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/PlainText.h"
+#include "platform/forms/WindowLook.h"
 #include "service/forms/ChangeAutorFrm.h"
 #include "settings/Settings.h"
 
@@ -151,7 +152,7 @@ private:
 };
 
 TSubtitlesFileSearcherFrm::TSubtitlesFileSearcherFrm(TSubtitlesFileSearcherHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Window), host_(host),
+    : QWidget(parent, Qt::Dialog), host_(host),
       wysylanie_(std::make_unique<TWysylanieNapisow>(static_cast<TWysylanieNapisow::TUi&>(*this))) {
     setWindowTitle(QStringLiteral("Wyszukiwanie napisów znajdujących się na dysku twardym"));
     // The design's sizes, grown to the font's measure, so a larger font does not cut the columns.
@@ -262,6 +263,8 @@ void TSubtitlesFileSearcherFrm::Szukaj(const std::string& folder) {
         Dirs = {folder};
         FormShow();
     }
+    if (isHidden())
+        CenterOnScreen(*this);
     show();
     raise();
     activateWindow();

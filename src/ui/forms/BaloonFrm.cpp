@@ -2,6 +2,7 @@
 
 #include "app/VideoAdvice.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/NotificationWindow.h"
 #include "settings/Settings.h"
 #include "subtitles/VideoExtensions.h"
 #include "ui/BaloonLayout.h"
@@ -30,10 +31,15 @@ constexpr QRect kObszarBezEkranu(0, 0, 1024, 768);
 
 TBaloonFrm::TBaloonFrm(TBaloonHost& host, TDesktop& desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), host_(host),
-      desktop_(desktop), reklama_(std::make_unique<TReklama2Form>(skorka_, desktop)) {
+      desktop_(desktop), panel_(new QWidget(this)), reklama_(new TReklama2Form(skorka_, desktop, this)) {
     setWindowTitle(QStringLiteral("Subvane"));
     setAcceptDrops(true);
-    resize(kRozmiar);
+    // The corners are the skin's clear pixels where a compositor draws.
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Shown after a download, it must not take the keyboard from the window the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    panel_->resize(kRozmiar);
+    setFixedSize(kRozmiar);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
@@ -54,12 +60,12 @@ TBaloonFrm::~TBaloonFrm() = default;
 // renders a result. Only the background shows before that.
 void TBaloonFrm::CreateControls() {
     const auto image = [this](TSkinImage::TFit fit = TSkinImage::TFit::AutoSize) {
-        auto* i = new TSkinImage(this, fit);
+        auto* i = new TSkinImage(panel_, fit);
         i->setToolTipDuration(kHintMs);
         return i;
     };
     const auto label = [this] {
-        auto* l = new TSkinLabel(this);
+        auto* l = new TSkinLabel(panel_);
         l->setTextFormat(Qt::PlainText); // file names and authors are shown as they are, never as markup
         l->setToolTipDuration(kHintMs);
         return l;
@@ -118,7 +124,7 @@ void TBaloonFrm::CreateControls() {
         w->setCursor(Qt::PointingHandCursor);
     for (TSkinImage* report : {c.ReportCoverImage, c.ReportSubsImage})
         report->setToolTipDuration(kDlugiHintMs);
-    for (QWidget* child : findChildren<QWidget*>())
+    for (QWidget* child : panel_->findChildren<QWidget*>())
         child->setVisible(child == c.Image1);
 
     c.PodwKlikTimer = new QTimer(this);
@@ -128,7 +134,7 @@ void TBaloonFrm::CreateControls() {
 
 // The right-click menu of the background and the texts is the tray menu.
 void TBaloonFrm::TrayMenuOnRightClick() {
-    for (QWidget* w : findChildren<QWidget*>()) {
+    for (QWidget* w : panel_->findChildren<QWidget*>()) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
             if (QMenu* menu = host_.MenuZasobnika())
@@ -248,16 +254,37 @@ void TBaloonFrm::UstawWymiaryOkienka() {
         {area.x(), area.y(), area.width(), area.height()}, s[skorka::okno_glowne_szerokosc],
         s[skorka::okno_glowne_wysokosc], s[skorka::reklama_szerokosc], s[skorka::reklama_wysokosc],
         s[skorka::reklama_na_gorze]);
-    setGeometry(p.balloon.left, p.balloon.top, p.balloon.width, p.balloon.height);
+    // One window of a fixed size: compositors keep its parts together and tiling ones float it. Where
+    // a window cannot place itself (Wayland) the compositor places it, and the move does nothing.
+    setFixedSize(p.window.width, p.window.height);
+    move(p.window.left, p.window.top);
+    const QPoint origin(p.window.left, p.window.top);
+    panel_->setGeometry(
+        QRect(QPoint(p.balloon.left, p.balloon.top) - origin, QSize(p.balloon.width, p.balloon.height)));
     ui_.Image1->resize(p.balloon.width, p.balloon.height);
-    reklama_->setGeometry(p.strip.left, p.strip.top, p.strip.width, p.strip.height);
+    reklama_->setGeometry(
+        QRect(QPoint(p.strip.left, p.strip.top) - origin, QSize(p.strip.width, p.strip.height)));
     reklama_->UmiescBaner(s[skorka::banner_left], s[skorka::banner_top]);
+    UstawObrys();
+}
+
+// The window's outline: the balloon's and the strip's, each where it lies in the window. It is where
+// clicks go, and without a compositor also what is drawn.
+void TBaloonFrm::UstawObrys() {
+    const TSkin& s = skorka_;
+    const bool found = Biezacy() && Biezacy()->pobrano_napisy && Biezacy()->napisy;
+    const auto& balloon = found ? s.region1() : s.region2();
+    QRegion outline = (balloon ? *balloon : QRegion(panel_->rect())).translated(panel_->pos());
+    if (reklama_->isVisibleTo(this)) {
+        const bool cut = s[skorka::przezroczystosc] && s.region_reklama();
+        outline += (cut ? *s.region_reklama() : QRegion(reklama_->rect())).translated(reklama_->pos());
+    }
+    setMask(outline);
 }
 
 void TBaloonFrm::Send2Top() {
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(reklama_.get())})
-        if (w->isVisible())
-            w->raise();
+    if (isVisible())
+        raise();
 }
 
 void TBaloonFrm::PrzelaczWidocznosc() {
@@ -276,13 +303,10 @@ void TBaloonFrm::PokazOkladke(const QPixmap& okladka) {
 }
 
 void TBaloonFrm::showEvent(QShowEvent*) {
-    UstawWymiaryOkienka();
+    MarkAsNotification(*this);
     reklama_->show();
+    UstawWymiaryOkienka();
     WyswietlWynik();
-}
-
-void TBaloonFrm::closeEvent(QCloseEvent*) {
-    reklama_->close();
 }
 
 void TBaloonFrm::changeEvent(QEvent* event) {
@@ -320,6 +344,10 @@ void TBaloonFrm::Upuszczono(const QList<QUrl>& urls) {
     if (RozszerzenieObslugiwane(std::filesystem::path(path).extension().string()) ||
         std::filesystem::is_directory(path, ec))
         host_.PobierzNapisyUpuszczone(path);
+}
+
+QWidget& TBaloonTestView::Panel() const {
+    return *baloon_.panel_;
 }
 
 TSkinImage* TBaloonTestView::BannerImage() const {

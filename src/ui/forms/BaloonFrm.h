@@ -68,7 +68,8 @@ struct TBaloonControls {
 };
 
 // The result balloon: one download result at a time, skinned, above the notification area, with the
-// advertising strip glued to it. Results accumulate for the whole run; arrows and the wheel page.
+// advertising strip above or below it in the same window. Results accumulate for the whole run; arrows
+// and the wheel page.
 class TBaloonFrm : public QWidget {
     Q_OBJECT
 public:
@@ -96,8 +97,8 @@ public:
     // not load is said in an error box; the balloon keeps its skin and the setting goes back to it.
     bool ZmienSkorke(const std::string& name);
     void UstawWymiaryOkienka();
-    // Raises the balloon and its strip above other windows, when showing (without taking the keyboard
-    // from the window the user works in).
+    // Raises the balloon above other windows, when showing (without taking the keyboard from the window
+    // the user works in).
     void Send2Top();
     // The tray icon's left click: nothing without results, else hide or show.
     void PrzelaczWidocznosc();
@@ -114,7 +115,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -126,6 +126,7 @@ private:
     // building (BaloonFrm.cpp)
     void CreateControls();
     void WczytajNapisy(const std::shared_ptr<TNapisy>& napisy);
+    void UstawObrys();
     void TrayMenuOnRightClick();
     QMenu* CreateHelpMenu();
 
@@ -174,7 +175,8 @@ private:
     TBaloonHost& host_;
     TDesktop& desktop_;
     TSkin skorka_;
-    std::unique_ptr<TReklama2Form> reklama_;
+    QWidget* panel_; // the balloon proper: the controls, at the skin's places
+    TReklama2Form* reklama_;
     TBaloonControls ui_;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> wyniki_;
     int aktualna_zakladka_ = 0;
@@ -183,11 +185,13 @@ private:
     std::string ostatniBlad_;           // a rendering error is reported once, not at every activation
 };
 
-// What tests see of the balloon beyond its interface: its controls and its advertising strip.
+// What tests see of the balloon beyond its interface: its controls, the part of the window they are
+// on and its advertising strip.
 class TBaloonTestView {
 public:
     explicit TBaloonTestView(TBaloonFrm& baloon) : baloon_(baloon) {}
     const TBaloonControls& Controls() const { return baloon_.ui_; }
+    QWidget& Panel() const;
     TReklama2Form& Reklama() const { return *baloon_.reklama_; }
     TSkinImage* BannerImage() const;
 

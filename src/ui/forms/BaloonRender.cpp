@@ -141,9 +141,8 @@ void TBaloonFrm::RenderRaportNapisow(bool found, const std::string& fileName) {
     Pokaz(ui_.ReportSubsImage, skorka::report_subs);
 }
 
-// The background, the small arrows' pictures and the windows' outlines.
+// The background, the small arrows' pictures and the window's outline.
 void TBaloonFrm::RenderTlo(bool found) {
-    const TSkin& s = skorka_;
     Pokaz(ui_.Image1, found ? kSkinBitmap : kSkin2Bitmap);
     if (found) {
         for (TSkinImage* left :
@@ -153,16 +152,7 @@ void TBaloonFrm::RenderTlo(bool found) {
              {ui_.przewinDalejCzasImage, ui_.PrzewinDalejFPSImage, ui_.PrzewinDalejFormatImage})
             Pokaz(right, skorka::arrow_right2);
     }
-    if (const auto& outline = found ? s.region1() : s.region2())
-        setMask(*outline);
-    else
-        clearMask();
-    if (reklama_->isVisible()) {
-        if (s.region_reklama())
-            reklama_->setMask(*s.region_reklama());
-        else
-            reklama_->clearMask();
-    }
+    UstawObrys();
 }
 
 // Help and close.

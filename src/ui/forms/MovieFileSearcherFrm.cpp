@@ -27,7 +27,7 @@ QString Odliczanie(int sekundy) {
 } // namespace
 
 TMovieFileSearcherFrm::TMovieFileSearcherFrm(TPobierz pobierz, QWidget* parent)
-    : QWidget(parent, Qt::Window), pobierz_(std::move(pobierz)) {
+    : QWidget(parent, Qt::Dialog), pobierz_(std::move(pobierz)) {
     setWindowTitle(QStringLiteral("Wyszukiwanie filmów bez napisów"));
     TMovieFileSearcherControls& c = ui_;
     c.Label1 = new QLabel;

@@ -9,10 +9,8 @@
 
 namespace subvane::forms {
 
-TReklama2Form::TReklama2Form(const TSkin& skin, TDesktop& desktop)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), skin_(skin),
-      desktop_(desktop) {
-    setWindowTitle(QStringLiteral("Subvane"));
+TReklama2Form::TReklama2Form(const TSkin& skin, TDesktop& desktop, QWidget* balloon)
+    : QWidget(balloon), skin_(skin), desktop_(desktop) {
     resize(kRozmiar);
     Image2 = new TSkinImage(this, TSkinImage::TFit::Crop);
     Image2->setGeometry(QRect(QPoint(0, 0), kRozmiar));
@@ -45,12 +43,6 @@ void TReklama2Form::UmiescBaner(int left, int top) {
 void TReklama2Form::FormShow() {
     Image2->resize(size());
     Image2->SetPicture(skin_.Picture(kTopBitmap));
-    if (skin_[skorka::przezroczystosc]) {
-        if (skin_.region_reklama())
-            setMask(*skin_.region_reklama());
-        else
-            clearMask();
-    }
 }
 
 void TReklama2Form::showEvent(QShowEvent*) {

@@ -15,23 +15,23 @@ namespace subvane::forms {
 class TSkin;
 class TSkinImage;
 
-// The advertising strip: a borderless window glued above or below the result balloon, shaped by the
-// same skin, showing the picture banner of the first download that brought one. Flash banners are
+// The advertising strip: the part of the result balloon's window above or below the balloon, shaped by
+// the same skin, showing the picture banner of the first download that brought one. Flash banners are
 // never shown (downloads ask for picture advertisements only).
 class TReklama2Form : public QWidget {
     Q_OBJECT
 public:
-    // The window's size before the balloon places it, and the banner's.
+    // The strip's size before the balloon places it, and the banner's.
     static constexpr QSize kRozmiar{480, 80};
     static constexpr QSize kRozmiarBanera{468, 60};
 
-    TReklama2Form(const TSkin& skin, TDesktop& desktop);
+    TReklama2Form(const TSkin& skin, TDesktop& desktop, QWidget* balloon);
 
     // The first banner that has a picture is taken and kept for the rest of the run; true when this
     // one was taken.
     bool UstawBaner(std::shared_ptr<TsvBanner> baner);
     void OdswiezBaner();
-    // Background and outline from the skin (on showing and after a skin change).
+    // Background from the skin (on showing and after a skin change); the balloon cuts its outline.
     void FormShow();
     void UmiescBaner(int left, int top);
 

@@ -73,22 +73,46 @@ void TSkin::LoadPicture(int picture, qint64& skinPixels) {
     pictures_[static_cast<std::size_t>(picture)] = QPixmap::fromImage(std::move(image));
 }
 
+// The outlines, and the backgrounds with their transparent colour made clear: where a compositor
+// draws, the window's corners come from that (the outline alone sets only where clicks go there);
+// without one, the outline cuts the same pixels.
 void TSkin::MakeOutlines() {
     const TSkin& s = *this;
     if (s[skorka::przezroczystosc]) {
         const std::uint32_t colour = KolorSkorki(s[skorka::przezroczystosc_kolor]);
-        if (!bitmaps_[0].isNull())
-            region1_ = Outline(0, colour);
-        if (!bitmaps_[1].isNull())
-            region2_ = Outline(1, colour);
+        for (int bitmap : {0, 1})
+            if (!bitmaps_[static_cast<std::size_t>(bitmap)].isNull()) {
+                (bitmap == 0 ? region1_ : region2_) = Outline(bitmap, colour);
+                KeyOut(bitmap, colour);
+            }
     } else {
         region1_.reset();
         region2_.reset();
+        KeepOpaque(0);
+        KeepOpaque(1);
     }
-    if (bitmaps_[2].isNull() || !s[skorka::przezroczystosc_top])
+    if (bitmaps_[2].isNull() || !s[skorka::przezroczystosc_top]) {
         regionReklama_.reset();
-    else
-        regionReklama_ = Outline(2, KolorSkorki(s[skorka::przezroczystosc_top_kolor]));
+        KeepOpaque(2);
+    } else {
+        const std::uint32_t colour = KolorSkorki(s[skorka::przezroczystosc_top_kolor]);
+        regionReklama_ = Outline(2, colour);
+        KeyOut(2, colour);
+    }
+}
+
+// A background kept from an earlier skin that cut its outline is shown whole again.
+void TSkin::KeepOpaque(int bitmap) {
+    const QImage& image = bitmaps_[static_cast<std::size_t>(bitmap)];
+    if (!image.isNull())
+        pictures_[static_cast<std::size_t>(kSkinBitmap + bitmap)] = QPixmap::fromImage(image);
+}
+
+void TSkin::KeyOut(int bitmap, std::uint32_t colour) {
+    QImage argb = bitmaps_[static_cast<std::size_t>(bitmap)].convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        KeyOutTransparent(reinterpret_cast<std::uint32_t*>(argb.scanLine(y)), argb.width(), colour);
+    pictures_[static_cast<std::size_t>(kSkinBitmap + bitmap)] = QPixmap::fromImage(std::move(argb));
 }
 
 std::optional<QRegion> TSkin::Outline(int bitmap, std::uint32_t colour) const {

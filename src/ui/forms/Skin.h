@@ -50,6 +50,8 @@ private:
     void LoadPictures();
     void LoadPicture(int picture, qint64& skinPixels);
     void MakeOutlines();
+    void KeyOut(int bitmap, std::uint32_t colour);
+    void KeepOpaque(int bitmap);
     std::optional<QRegion> Outline(int bitmap, std::uint32_t colour) const;
 
     TSkinFolder folder_;

@@ -16,6 +16,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace subvane::forms {
 namespace {
 
@@ -52,15 +54,18 @@ protected:
 
 TEST_F(CheckRegistryFrmTest, ShowsItselfAtStartOnlyWhenTheEntryIsMissingAndTheUserWatches) {
     struct Case {
-        bool everything, forAnotherProgram, watch, shown;
+        bool everything, forAnotherProgram, watch, fileManager, shown;
     } cases[] = {
-        {false, false, true, true},
-        {false, true, true, false}, // started with -handle=
-        {false, false, false, false},
-        {true, false, true, false},
+        {false, false, true, true, true},   {false, true, true, true, false}, // started with -handle=
+        {false, false, false, true, false}, {true, false, true, true, false},
+        {false, false, true, false, false}, // no file manager: no menu to miss
     };
+    const auto nemo = desktop.systemData / "applications/nemo.desktop";
     for (const auto& c : cases) {
         Install(c.everything);
+        std::filesystem::remove(nemo);
+        if (c.fileManager)
+            TFakeDesktop::Write(nemo, "[Desktop Entry]\nType=Application\n");
         SetSetting(ustawienia::zmiany_w_rejestrach, c.watch);
         TCheckRegistryFrm window(browser, c.forAnotherProgram);
         EXPECT_FALSE(window.isVisible()); // the start is not held up by the check

@@ -82,6 +82,7 @@ TEST_F(SubvaneFrmTest, TheIntegrationCheckAtStartComesBeforeTheFirstRunQuestion)
     test::TFakeDesktop::Write(desktop.systemData / "mime/globs2", "50:video/x-msvideo:*.avi\n");
     test::TFakeDesktop::Write(desktop.systemData / "applications/player.desktop",
                               "[Desktop Entry]\nExec=player %U\nMimeType=video/x-msvideo;\n");
+    test::TFakeDesktop::Write(desktop.systemData / "applications/thunar.desktop", "[Desktop Entry]\n");
     TSubvaneFrm first;
     ASSERT_TRUE(test::PumpUntil([&] { return Window<TCheckRegistryFrm>().isVisible(); },
                                 [] { MainThread::CheckSynchronize(20); })); // checked in the background
@@ -454,7 +455,7 @@ TEST_F(SubvaneFrmDownloadTest, ASkinChosenInTheOptionsDressesTheBalloonVisibleOr
     EXPECT_EQ(baloon.Skorka().Folder().skinName(), "ciemny");
     Download(frm);
     ASSERT_TRUE(baloon.isVisible());
-    EXPECT_EQ(baloon.size(), QSize(480, 200));
+    EXPECT_EQ(baloon.size(), QSize(480, 200 + 70)); // with its strip
     choose(QStringLiteral("primary"));
     EXPECT_EQ(baloon.Skorka().Folder().skinName(), "primary");
     EXPECT_EQ(Setting(ustawienia::skorkaV2), "primary");

@@ -119,6 +119,12 @@ protected:
         banner->ImageTargetLink = target;
         return banner;
     }
+    // The window's outline over one of its parts (the balloon proper or the strip), in that part's
+    // own coordinates, as the skin's region is.
+    QRegion Outline(const QWidget& part) const {
+        return (baloon->mask() & QRegion(part.geometry())).translated(-part.pos());
+    }
+    QWidget& Panel() const { return TBaloonTestView(*baloon).Panel(); }
     bool Shows(TSkinImage* image, int picture) const {
         return image->Picture().cacheKey() == baloon->Skorka().Picture(picture).cacheKey();
     }
@@ -145,7 +151,9 @@ TEST_F(BaloonFrmTest, FoundResultShowsTheComparisonAndNotTheSearch) {
     baloon->DodajWynik(w, nullptr);
     const TBaloonControls& b = C();
     EXPECT_TRUE(baloon->isVisible());
-    EXPECT_EQ(baloon->size(), QSize(480, 240)); // the skin's size
+    EXPECT_EQ(Panel().size(), QSize(480, 240));              // the skin's size
+    EXPECT_EQ(baloon->size(), QSize(480, 240 + 72));         // one window with the strip
+    EXPECT_EQ(baloon->minimumSize(), baloon->maximumSize()); // of a fixed size, so tiling desktops float it
     EXPECT_EQ(b.NazwaPlikuLabel->text(), QStringLiteral("Film & syn"));
     EXPECT_EQ(test::HintText(*b.NazwaPlikuLabel), QStringLiteral("Film & syn.avi"));
     EXPECT_EQ(test::HintText(*b.FlagaImage), QStringLiteral("Wyszukiwanie w języku polskim"));
@@ -162,8 +170,8 @@ TEST_F(BaloonFrmTest, FoundResultShowsTheComparisonAndNotTheSearch) {
     EXPECT_FALSE(b.PowiadomienieImage->isVisible());
     EXPECT_FALSE(b.IloscPlikowLabel->isVisible()); // one result: no counter
     EXPECT_TRUE(Shows(b.Image1, kSkinBitmap));
-    EXPECT_EQ(baloon->mask(), *baloon->Skorka().region1());
-    EXPECT_FALSE(baloon->mask().contains(QPoint(0, 0))); // rounded corner cut away
+    EXPECT_EQ(Outline(Panel()), *baloon->Skorka().region1());
+    EXPECT_FALSE(baloon->mask().contains(Panel().pos())); // rounded corner cut away
 
     // the rating: 20 / 3 = 6.67 on the skin's bar, left to right
     const int ratingWidth = baloon->Skorka()[skorka::ocena_filmu_width];
@@ -215,7 +223,7 @@ TEST_F(BaloonFrmTest, NotFoundResultOffersSearchAndNotification) {
     EXPECT_TRUE(Shows(b.Image1, kSkin2Bitmap));
     EXPECT_TRUE(Shows(b.OkladkaImage, skorka::cover_set)); // no movie yet: the invitation to assign one
     EXPECT_TRUE(Shows(b.RatingEmptyImage, skorka::rating_no_votes));
-    EXPECT_EQ(baloon->mask(), *baloon->Skorka().region2());
+    EXPECT_EQ(Outline(Panel()), *baloon->Skorka().region2());
 
     Click(b.PowiadomienieImage);
     Click(b.WyszukiwanieImage);
@@ -302,7 +310,8 @@ TEST_F(BaloonFrmTest, SkinsSwitchAndAFolderMissingPicturesKeepsThePreviousOnes) 
     const QPixmap primaryClose = baloon->Skorka().Picture(skorka::close);
 
     ASSERT_TRUE(baloon->ZmienSkorke("ciemny"));
-    EXPECT_EQ(baloon->size(), QSize(480, 200));
+    EXPECT_EQ(Panel().size(), QSize(480, 200));
+    EXPECT_EQ(baloon->size(), QSize(480, 200 + 70));
     EXPECT_NE(baloon->Skorka().Picture(skorka::close).cacheKey(), primaryClose.cacheKey());
     EXPECT_TRUE(Shows(b.XImage, skorka::close));
 
@@ -312,10 +321,36 @@ TEST_F(BaloonFrmTest, SkinsSwitchAndAFolderMissingPicturesKeepsThePreviousOnes) 
     test::WriteFile(dir / "data/subvane/skins/tylko-ini/skin_settings.ini",
                     "[znalazl]\nokno_glowne_szerokosc=400\nprzezroczystosc=0\n");
     ASSERT_TRUE(baloon->ZmienSkorke("tylko-ini"));
-    EXPECT_EQ(baloon->width(), 400);
+    EXPECT_EQ(Panel().width(), 400);
+    EXPECT_EQ(baloon->width(), 480); // the strip is wider
     EXPECT_EQ(baloon->Skorka().Picture(skorka::close).cacheKey(), primaryAgain);
     EXPECT_FALSE(baloon->Skorka().region1()); // no transparency: rectangular
-    EXPECT_TRUE(baloon->mask().isEmpty());
+    EXPECT_EQ(Outline(Panel()), QRegion(Panel().rect()));
+    // and its background, kept from primary, is shown whole
+    EXPECT_EQ(baloon->Skorka().Picture(kSkinBitmap).toImage().pixelColor(0, 0).alpha(), 255);
+}
+
+// Where a compositor draws, the corners are the backgrounds' clear pixels: exactly those the outline
+// cuts, and no pixel of the transparent colour is left to be seen.
+TEST_F(BaloonFrmTest, TheTransparentColourIsClearExactlyWhereTheOutlineCuts) {
+    const TSkin& s = baloon->Skorka();
+    const QColor key = Kolor(s[skorka::przezroczystosc_kolor]);
+    for (const auto& [picture, region] :
+         {std::pair{kSkinBitmap, s.region1()}, std::pair{kSkin2Bitmap, s.region2()},
+          std::pair{kTopBitmap, s.region_reklama()}}) {
+        const QImage image = s.Picture(picture).toImage();
+        ASSERT_TRUE(image.hasAlphaChannel());
+        ASSERT_TRUE(region);
+        int clear = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                EXPECT_EQ(c.alpha() == 0, !region->contains(QPoint(x, y))) << picture << " " << x << "," << y;
+                EXPECT_FALSE(c.alpha() != 0 && c.rgb() == key.rgb()) << picture << " " << x << "," << y;
+                clear += c.alpha() == 0;
+            }
+        EXPECT_GT(clear, 0) << picture; // the rounded corners
+    }
 }
 
 // Skins that cannot be worn: each is said in an error box and changes nothing, and the setting goes
@@ -369,7 +404,7 @@ TEST_F(BaloonFrmTest, ASkinThatDoesNotLoadIsSaidAndTheBalloonKeepsItsSkin) {
         for (int i = 0; i < kSkinPictureCount; ++i)
             EXPECT_EQ(s.Picture(i).cacheKey(), before[i]) << SkinPictureFile(i);
         EXPECT_EQ(*s.region1(), outline);
-        EXPECT_EQ(baloon->size(), QSize(480, 200));
+        EXPECT_EQ(Panel().size(), QSize(480, 200));
     }
 }
 
@@ -378,7 +413,7 @@ TEST_F(BaloonFrmTest, ASkinChosenWhileTheBalloonIsHiddenIsWornByTheNextOne) {
     ASSERT_TRUE(baloon->ZmienSkorke("ciemny"));
     baloon->DodajWynik(Wynik(true), nullptr);
     EXPECT_EQ(baloon->Skorka().Folder().skinName(), "ciemny");
-    EXPECT_EQ(baloon->size(), QSize(480, 200));
+    EXPECT_EQ(Panel().size(), QSize(480, 200));
     EXPECT_TRUE(Shows(C().Image1, kSkinBitmap));
 }
 
@@ -409,9 +444,10 @@ TEST_F(BaloonFrmTest, StripKeepsTheFirstBannerWithAPictureAndOpensOnlyWebTargets
     TReklama2Form& strip = view.Reklama();
     ASSERT_TRUE(strip.isVisible());
     EXPECT_TRUE(view.BannerImage()->isVisible());
-    // above the balloon, as wide as it, shaped by the skin
-    EXPECT_EQ(strip.geometry().bottom() + 1, baloon->geometry().top());
-    EXPECT_EQ(strip.mask(), *baloon->Skorka().region_reklama());
+    // above the balloon in its window, as wide as it, shaped by the skin
+    EXPECT_EQ(strip.parentWidget(), baloon.get());
+    EXPECT_EQ(strip.geometry().bottom() + 1, Panel().geometry().top());
+    EXPECT_EQ(Outline(strip), *baloon->Skorka().region_reklama());
     const QImage shown = strip.grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, strip.height() / 2),
               baloon->Skorka().Picture(kTopBitmap).toImage().pixelColor(2, strip.height() / 2));
