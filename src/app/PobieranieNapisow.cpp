@@ -322,7 +322,7 @@ void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, const s
         FWysylka.Wyslij(outcome, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyMyProcess:
-        WMSendDataStringUtf8(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle, FUchwytOkna);
+        WMSendDataStringUtf8({outcome, task.FilePath}, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyByTrayBalloon:
         break;
