@@ -107,25 +107,32 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string&
 }
 
 // Whether the video can be read; when not, says why and gives false.
-bool TPobieranieNapisow::PlikDostepny(const std::string& path) {
+bool TPobieranieNapisow::PlikDostepny(const std::string& path, bool unattended) {
+    const auto refuse = [&](const std::string& what, const std::string& more) {
+        if (unattended)
+            ui_.DoPodsumowania(what + " " + path);
+        else
+            ui_.Ostrzezenie(what + "\r\n\r\n" + path + more);
+        return false;
+    };
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        ui_.Ostrzezenie("Plik nie istnieje:\r\n\r\n" + path);
-        return false;
-    }
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return refuse("Plik nie istnieje:", "");
     // A FIFO or a device named like a video would block whoever opens it.
-    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) {
-        ui_.Ostrzezenie("To nie jest zwykły plik filmowy:\r\n\r\n" + path);
-        return false;
-    }
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode))
+        return refuse("To nie jest zwykły plik filmowy:", "");
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        ui_.Ostrzezenie("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n" + path + "\r\n\r\n" +
-                        kZablokowanyPlik);
-        return false;
-    }
+    if (fd < 0)
+        return refuse("Nie potrafię uzyskać dostępu do pliku:", std::string("\r\n\r\n") + kZablokowanyPlik);
     ::close(fd);
     return true;
+}
+
+void TPobieranieNapisow::Powiedz(const tSubNotifyMode& notifyMode, const std::string& text) {
+    if (notifyMode.Unattended)
+        ui_.DoPodsumowania(text);
+    else
+        ui_.Blad(text);
 }
 
 void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubNotifyMode notifyMode,
@@ -137,7 +144,7 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
         ui_.WyszukajFilmyWKatalogu(ss, lang < 0 ? -1 : lang);
         return;
     }
-    if (mode == DlFromFile && !PlikDostepny(ss))
+    if (mode == DlFromFile && !PlikDostepny(ss, notifyMode.Unattended))
         return;
     if (lang == -1)
         lang = Setting(ustawienia::jezyk);
@@ -186,6 +193,11 @@ std::string TPobieranieNapisow::Cel(const TPobierzNapisyTask& task, bool onCd) {
     std::error_code ec;
     if (Setting(ustawienia::domyslny_katalog_on) && !folder.empty() && fs::is_directory(folder, ec))
         return (fs::path(folder) / name).string();
+    if (task.NotifyMode.Unattended) { // nobody to ask where
+        ui_.DoPodsumowania("Nie zapisano napisów (film na płycie, brak domyślnego katalogu): " +
+                           task.FilePath);
+        return std::string();
+    }
     return BezRozszerzeniaDialogu(ui_.MiejsceZapisu(name + ".txt"));
 }
 
@@ -208,10 +220,15 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
                 napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
             return napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik)).string();
         } catch (const std::exception& e) {
+            if (task.NotifyMode.Unattended) {
+                ui_.DoPodsumowania(std::string("Nie zapisano napisów: ") + e.what());
+                return std::nullopt;
+            }
             // What went wrong first (a file that cannot be kept, no access), then the question.
-            std::string folder = fs::path(target).parent_path().string();
+            std::string katalog = fs::path(target).parent_path().string();
             if (!ui_.Pytanie(
-                    std::string(e.what()) + "\r\n\r\nNie potrafię zapisać napisów do katalogu:\r\n" + folder +
+                    std::string(e.what()) + "\r\n\r\nNie potrafię zapisać napisów do katalogu:\r\n" +
+                    katalog +
                     "\r\n\r\nPrawdopodobne przyczyny:\r\n- Nie masz odpowiednich uprawnień\r\n- Katalog "
                     "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
                 return std::nullopt;
@@ -238,8 +255,9 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender, tSubNotifyMode notifyMode) 
     try {
         Ocen(task);
     } catch (const std::exception& e) {
-        ui_.Blad("Nie udało się dokończyć pobierania napisów dla " +
-                 (task.DownloadMode == DlFromFile ? task.FilePath : task.Hash) + ": " + e.what());
+        Powiedz(task.NotifyMode, "Nie udało się dokończyć pobierania napisów dla " +
+                                     (task.DownloadMode == DlFromFile ? task.FilePath : task.Hash) + ": " +
+                                     e.what());
     }
 }
 
@@ -277,8 +295,9 @@ void TPobieranieNapisow::ZapiszKolejke(const TPobierzNapisyTask& task, bool add)
         else
             kolejka.Remove(task.PlikVideo->HashSubvane());
     } catch (const std::exception& e) {
-        ui_.Blad(std::string(add ? "Nie dopisano filmu do kolejki" : "Nie usunięto filmu z kolejki") + " (" +
-                 task.FilePath + "): " + e.what());
+        Powiedz(task.NotifyMode,
+                std::string(add ? "Nie dopisano filmu do kolejki" : "Nie usunięto filmu z kolejki") + " (" +
+                    task.FilePath + "): " + e.what());
     }
 }
 
@@ -349,7 +368,8 @@ void TPobieranieNapisow::OtworzStrony(const TPobierzNapisyTask& task) {
         try {
             SetMsgShown(api.AdditionalMessage.UrlLocation, true);
         } catch (const std::exception& e) {
-            ui_.Blad(std::string("Nie zapamiętano wiadomości serwisu: ") + e.what()); // it shows again
+            Powiedz(task.NotifyMode,
+                    std::string("Nie zapamiętano wiadomości serwisu: ") + e.what()); // shows again
         }
         ui_.PokazWiadomosc(api.AdditionalMessage.UrlLocation);
     }

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 struct TScriptedUi : TPobieranieUi {
     std::deque<bool> answers;       // for Pytanie; "no" when the script ran out
     std::deque<std::string> places; // for MiejsceZapisu; cancelled when it ran out
-    std::vector<std::string> questions, warnings, proposed, pages, saved, errors;
+    std::vector<std::string> questions, warnings, proposed, pages, saved, errors, summary;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> results;
     int finished = 0;
     bool resultFails = false; // the next result cannot be shown
@@ -72,6 +72,7 @@ struct TScriptedUi : TPobieranieUi {
         saved.push_back(savedPath);
     }
     void Blad(const std::string& message) override { errors.push_back(message); }
+    void DoPodsumowania(const std::string& text) override { summary.push_back(text); }
 };
 
 class PobieranieNapisowTest : public ::testing::Test {
@@ -451,6 +452,22 @@ TEST_F(PobieranieNapisowTest, MissingOrUnreadableVideosStartNothingAndSayWhy) {
                                "Plik nie istnieje:\r\n\r\n" + (videos / "missing.avi").string(),
                                "To nie jest zwykły plik filmowy:\r\n\r\n" + (videos / "fifo.avi").string(),
                            }));
+}
+
+// A watched folder receiving videos it cannot read opened a modal box per video, and the boxes nested
+// until the stack ran out. Unattended, each is one line for the batch's summary.
+TEST_F(PobieranieNapisowTest, UnattendedVideosThatCannotBeReadAreToldWithTheBatch) {
+    ASSERT_EQ(::mkfifo((videos / "fifo.avi").c_str(), 0600), 0);
+    TPobieranieNapisow flow(ui);
+    for (const char* name : {"missing.avi", "fifo.avi"})
+        flow.PobierzNapisy((videos / name).string(), 0, {NotifyByWindowBalloon, 0, true}, DlFromFile);
+    EXPECT_EQ(flow.uruchomionych_watkow(), 0);
+    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(ui.summary, (std::vector<std::string>{
+                              "Plik nie istnieje: " + (videos / "missing.avi").string(),
+                              "To nie jest zwykły plik filmowy: " + (videos / "fifo.avi").string(),
+                          }));
 }
 
 TEST_F(PobieranieNapisowTest, ARelativePathIsTakenFromTheWorkingFolderAndKeptWhole) {
