@@ -146,6 +146,20 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
     }
     if (mode == DlFromFile && !PlikDostepny(ss, notifyMode.Unattended))
         return;
+    // The folder is kept from now on: what is written beside the video goes there, wherever its path
+    // leads by then.
+    std::shared_ptr<const TFolderFilmu> folder;
+    if (mode == DlFromFile) {
+        try {
+            folder = foldery_.Wybierz(ss);
+        } catch (const std::exception& e) {
+            if (notifyMode.Unattended)
+                ui_.DoPodsumowania(e.what());
+            else
+                ui_.Ostrzezenie(e.what());
+            return;
+        }
+    }
     if (lang == -1)
         lang = Setting(ustawienia::jezyk);
 
@@ -153,6 +167,7 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
     auto task = std::make_unique<TPobierzNapisyTask>(this);
     task->SetOnDone([this, notifyMode](TPoolTask& sender) { TaskDone(sender, notifyMode); });
     (mode == DlFromFile ? task->FilePath : task->Hash) = ss;
+    task->Folder = std::move(folder);
     task->DownloadMode = mode;
     task->NotifyMode = notifyMode;
     task->SubtitlesLang = JezykZadania(lang);
@@ -203,7 +218,8 @@ std::string TPobieranieNapisow::Cel(const TPobierzNapisyTask& task, bool onCd) {
 
 // Writes the subtitles to `target`, asking for another place while that fails. The path written, or
 // nothing when the user gave up (the handler then stops).
-std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string target) {
+std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string target,
+                                                      const TFolder* folder) {
     TNapisy& napisy = *task.api->subtitles;
     napisy.FileExtMDVD = Setting(ustawienia::rozszerzenieMicroDVD);
     napisy.FileExtSRT = Setting(ustawienia::rozszerzenieSRT);
@@ -218,7 +234,13 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
             int kodowanie = Setting(ustawienia::kodowanie_napisow);
             if (kodowanie >= 0 && kodowanie <= 5)
                 napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
-            return napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik)).string();
+            const bool nadpisuj = Setting(ustawienia::nadpisuj_plik);
+            if (folder)
+                return napisy
+                    .SaveToFile(*folder, fs::path(target).filename().string(), napisy.TypNapisowNew(),
+                                nadpisuj)
+                    .string();
+            return napisy.SaveToFile(target, nadpisuj).string();
         } catch (const std::exception& e) {
             if (task.NotifyMode.Unattended) {
                 ui_.DoPodsumowania(std::string("Nie zapisano napisów: ") + e.what());
@@ -233,6 +255,7 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
                     "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
                 return std::nullopt;
             target = BezRozszerzeniaDialogu(ui_.MiejsceZapisu(fs::path(target).filename().string()));
+            folder = nullptr; // a place chosen now, by its path
         }
     }
 }
@@ -310,15 +333,26 @@ std::optional<std::string> TPobieranieNapisow::ZapiszWynik(TPobierzNapisyTask& t
     if (fromFile && !task.Pobrano && Setting(ustawienia::kolejka))
         ZapiszKolejke(task, true);
 
+    // The video's folder as it was chosen: the picture, and the subtitles when they go beside the video.
+    std::shared_ptr<const TFolder> folder;
+    if (fromFile && !onCd && task.Folder) {
+        try {
+            folder = task.Folder->Otworz();
+        } catch (const std::exception& e) {
+            Powiedz(task.NotifyMode, e.what());
+            return std::string();
+        }
+    }
+
     std::string target = task.Pobrano ? Cel(task, onCd) : std::string();
 
-    if (fromFile && task.okladki_pobieraj && task.api->movie && !onCd)
-        ZapiszObrazekFolderu(task.FilePath, *task.api->movie);
+    if (folder && task.okladki_pobieraj && task.api->movie)
+        ZapiszObrazekFolderu(*folder, *task.api->movie);
 
     std::error_code ec;
-    if (!task.Pobrano || target.empty() || !fs::is_directory(fs::path(target).parent_path(), ec))
+    if (!task.Pobrano || target.empty() || (!folder && !fs::is_directory(fs::path(target).parent_path(), ec)))
         return std::string();
-    auto written = Zapisz(task, target);
+    auto written = Zapisz(task, target, folder.get());
     if (written && fromFile)
         ZapiszKolejke(task, false);
     return written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FolderFilmu.h"
 #include "app/NotifyMode.h"
 #include "app/WynikPoszukiwan.h"
 #include "app/WysylkaWynikow.h"
@@ -105,7 +106,8 @@ private:
     void OtworzStrony(const TPobierzNapisyTask& task);
     void TasksStatus(float progress);
     std::string Cel(const TPobierzNapisyTask& task, bool onCd);
-    std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target);
+    // `folder`: where `target` lies when it is beside the video (then only its name is used).
+    std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target, const TFolder* folder);
 
     TPobieranieUi& ui_;
     const THttpLimits FLimits;
@@ -115,6 +117,7 @@ private:
     bool FPoolIdle = true;
     std::vector<std::string> FOtworzoneOpisy;
     TWysylkaWynikow FWysylka;
+    TFolderyFilmow foldery_;
 };
 
 } // namespace subvane

@@ -470,6 +470,36 @@ TEST_F(PobieranieNapisowTest, UnattendedVideosThatCannotBeReadAreToldWithTheBatc
                           }));
 }
 
+// The subtitles, the folder picture and .hidden go into the folder the video was chosen in, also when
+// that folder is swapped for a link while the service is asked: once they landed in the link's target,
+// with nadpisuj_plik over a file there.
+TEST_F(PobieranieNapisowTest, AFolderSwappedForALinkDuringTheDownloadGetsNothingWrittenThroughIt) {
+    Start({"--delay-ms", "1500"});
+    SetSetting(ustawienia::nadpisuj_plik, true);
+    SetSetting(ustawienia::okladki_zastepuj, true);
+    SetSetting(ustawienia::recenzje, false);
+    test::TempDir outside;
+    test::WriteFile(outside / "film.txt", "not to be touched");
+    fs::create_directory(videos / "x");
+    fs::copy_file(fs::path(SUBVANE_FIXTURES) / "sample.avi", videos / "x" / "film.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy((videos / "x" / "film.avi").string(), 0, {}, DlFromFile);
+        ASSERT_TRUE(test::PumpUntil([&] { return !server->LogLines().empty(); },
+                                    [] { MainThread::CheckSynchronize(50); })); // the video was read
+        fs::rename(videos / "x", videos / "x.old");
+        fs::create_directory_symlink(outside.path(), videos / "x");
+        RunUntilDone(flow);
+    }
+    EXPECT_EQ(test::ReadFile(outside / "film.txt"), "not to be touched");
+    for (const auto& entry : fs::directory_iterator(outside.path()))
+        EXPECT_EQ(entry.path().filename(), "film.txt") << entry.path();
+    EXPECT_TRUE(fs::exists(videos / "x.old" / "film.txt"));
+    EXPECT_TRUE(fs::exists(videos / "x.old" / "folder.jpg"));
+    EXPECT_TRUE(IsFileHidden(videos / "x.old" / "folder.jpg"));
+    EXPECT_TRUE(ui.errors.empty());
+}
+
 TEST_F(PobieranieNapisowTest, ARelativePathIsTakenFromTheWorkingFolderAndKeptWhole) {
     Video("sample.avi", "Film.avi");
     UnknownVideo("Nieznany.avi");
