@@ -129,13 +129,25 @@ std::vector<std::string> WithAbsolutePaths(const std::vector<std::string>& argv)
 }
 
 std::string ForwardedText(const std::vector<std::string>& argv) {
-    std::string text;
+    std::string bytes;
     for (const auto& arg : argv)
-        text.append(arg).append("\r\n");
-    return text;
+        bytes.append(arg).push_back('\0');
+    return bytes;
 }
 
-std::vector<std::string> SplitForwardedText(std::string_view text) {
+std::vector<std::string> SplitForwardedText(std::string_view bytes) {
+    std::vector<std::string> args;
+    while (!bytes.empty()) {
+        const auto end = bytes.find('\0');
+        args.emplace_back(bytes.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        bytes.remove_prefix(end + 1);
+    }
+    return args;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
     std::vector<std::string> lines;
     while (!text.empty()) {
         auto end = text.find_first_of("\r\n");

@@ -41,11 +41,17 @@ std::string HashFromTarget(const std::string& target);
 // not a switch is a path and is made absolute, unless -hash makes the target a text carrying a hash.
 std::vector<std::string> WithAbsolutePaths(const std::vector<std::string>& argv);
 
-// The text a second start forwards: each argument, program path first, followed by CR LF.
+// The bytes a second start forwards to the first (and a window of this program sends another one):
+// each argument, program path first, followed by a zero byte, so that any name survives the hand-over,
+// one with a line break too. (A zero byte is the one byte that no argument and no file name holds.)
 std::string ForwardedText(const std::vector<std::string>& argv);
 
-// Lines of a forwarded text, split at CR, LF or CR LF; a final line end gives no empty last line.
-std::vector<std::string> SplitForwardedText(std::string_view text);
+// The arguments of such bytes, split at each zero byte; a final zero byte gives no empty last one.
+std::vector<std::string> SplitForwardedText(std::string_view bytes);
+
+// Lines of a text another program sent, split at CR, LF or CR LF; a final line end gives no empty last
+// line.
+std::vector<std::string> SplitTextLines(std::string_view text);
 
 // The hash for the comments page of a subtitle file: of the video files with its base name and the
 // extensions tried in turn, the service hash of the last one that exists; empty when none does.

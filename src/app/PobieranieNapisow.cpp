@@ -107,25 +107,32 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& ss, const std::string&
 }
 
 // Whether the video can be read; when not, says why and gives false.
-bool TPobieranieNapisow::PlikDostepny(const std::string& path) {
+bool TPobieranieNapisow::PlikDostepny(const std::string& path, bool unattended) {
+    const auto refuse = [&](const std::string& what, const std::string& more) {
+        if (unattended)
+            ui_.DoPodsumowania(what + " " + path);
+        else
+            ui_.Ostrzezenie(what + "\r\n\r\n" + path + more);
+        return false;
+    };
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        ui_.Ostrzezenie("Plik nie istnieje:\r\n\r\n" + path);
-        return false;
-    }
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return refuse("Plik nie istnieje:", "");
     // A FIFO or a device named like a video would block whoever opens it.
-    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) {
-        ui_.Ostrzezenie("To nie jest zwykły plik filmowy:\r\n\r\n" + path);
-        return false;
-    }
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode))
+        return refuse("To nie jest zwykły plik filmowy:", "");
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        ui_.Ostrzezenie("Nie potrafię uzyskać dostępu do pliku:\r\n\r\n" + path + "\r\n\r\n" +
-                        kZablokowanyPlik);
-        return false;
-    }
+    if (fd < 0)
+        return refuse("Nie potrafię uzyskać dostępu do pliku:", std::string("\r\n\r\n") + kZablokowanyPlik);
     ::close(fd);
     return true;
+}
+
+void TPobieranieNapisow::Powiedz(const tSubNotifyMode& notifyMode, const std::string& text) {
+    if (notifyMode.Unattended)
+        ui_.DoPodsumowania(text);
+    else
+        ui_.Blad(text);
 }
 
 void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubNotifyMode notifyMode,
@@ -137,8 +144,22 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
         ui_.WyszukajFilmyWKatalogu(ss, lang < 0 ? -1 : lang);
         return;
     }
-    if (mode == DlFromFile && !PlikDostepny(ss))
+    if (mode == DlFromFile && !PlikDostepny(ss, notifyMode.Unattended))
         return;
+    // The folder is kept from now on: what is written beside the video goes there, wherever its path
+    // leads by then.
+    std::shared_ptr<const TFolderFilmu> folder;
+    if (mode == DlFromFile) {
+        try {
+            folder = foldery_.Wybierz(ss);
+        } catch (const std::exception& e) {
+            if (notifyMode.Unattended)
+                ui_.DoPodsumowania(e.what());
+            else
+                ui_.Ostrzezenie(e.what());
+            return;
+        }
+    }
     if (lang == -1)
         lang = Setting(ustawienia::jezyk);
 
@@ -146,6 +167,7 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
     auto task = std::make_unique<TPobierzNapisyTask>(this);
     task->SetOnDone([this, notifyMode](TPoolTask& sender) { TaskDone(sender, notifyMode); });
     (mode == DlFromFile ? task->FilePath : task->Hash) = ss;
+    task->Folder = std::move(folder);
     task->DownloadMode = mode;
     task->NotifyMode = notifyMode;
     task->SubtitlesLang = JezykZadania(lang);
@@ -186,12 +208,18 @@ std::string TPobieranieNapisow::Cel(const TPobierzNapisyTask& task, bool onCd) {
     std::error_code ec;
     if (Setting(ustawienia::domyslny_katalog_on) && !folder.empty() && fs::is_directory(folder, ec))
         return (fs::path(folder) / name).string();
+    if (task.NotifyMode.Unattended) { // nobody to ask where
+        ui_.DoPodsumowania("Nie zapisano napisów (film na płycie, brak domyślnego katalogu): " +
+                           task.FilePath);
+        return std::string();
+    }
     return BezRozszerzeniaDialogu(ui_.MiejsceZapisu(name + ".txt"));
 }
 
 // Writes the subtitles to `target`, asking for another place while that fails. The path written, or
 // nothing when the user gave up (the handler then stops).
-std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string target) {
+std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, std::string target,
+                                                      const TFolder* folder) {
     TNapisy& napisy = *task.api->subtitles;
     napisy.FileExtMDVD = Setting(ustawienia::rozszerzenieMicroDVD);
     napisy.FileExtSRT = Setting(ustawienia::rozszerzenieSRT);
@@ -206,16 +234,28 @@ std::optional<std::string> TPobieranieNapisow::Zapisz(TPobierzNapisyTask& task, 
             int kodowanie = Setting(ustawienia::kodowanie_napisow);
             if (kodowanie >= 0 && kodowanie <= 5)
                 napisy.KodowanieNapisow = static_cast<TKodowanieNapisow>(kodowanie);
-            return napisy.SaveToFile(target, Setting(ustawienia::nadpisuj_plik)).string();
+            const bool nadpisuj = Setting(ustawienia::nadpisuj_plik);
+            if (folder)
+                return napisy
+                    .SaveToFile(*folder, fs::path(target).filename().string(), napisy.TypNapisowNew(),
+                                nadpisuj)
+                    .string();
+            return napisy.SaveToFile(target, nadpisuj).string();
         } catch (const std::exception& e) {
+            if (task.NotifyMode.Unattended) {
+                ui_.DoPodsumowania(std::string("Nie zapisano napisów: ") + e.what());
+                return std::nullopt;
+            }
             // What went wrong first (a file that cannot be kept, no access), then the question.
-            std::string folder = fs::path(target).parent_path().string();
+            std::string katalog = fs::path(target).parent_path().string();
             if (!ui_.Pytanie(
-                    std::string(e.what()) + "\r\n\r\nNie potrafię zapisać napisów do katalogu:\r\n" + folder +
+                    std::string(e.what()) + "\r\n\r\nNie potrafię zapisać napisów do katalogu:\r\n" +
+                    katalog +
                     "\r\n\r\nPrawdopodobne przyczyny:\r\n- Nie masz odpowiednich uprawnień\r\n- Katalog "
                     "jest tylko do odczytu\r\n\r\nCzy chcesz wskazać inną lokalizację zapisu napisów?"))
                 return std::nullopt;
             target = BezRozszerzeniaDialogu(ui_.MiejsceZapisu(fs::path(target).filename().string()));
+            folder = nullptr; // a place chosen now, by its path
         }
     }
 }
@@ -238,8 +278,9 @@ void TPobieranieNapisow::TaskDone(TPoolTask& sender, tSubNotifyMode notifyMode) 
     try {
         Ocen(task);
     } catch (const std::exception& e) {
-        ui_.Blad("Nie udało się dokończyć pobierania napisów dla " +
-                 (task.DownloadMode == DlFromFile ? task.FilePath : task.Hash) + ": " + e.what());
+        Powiedz(task.NotifyMode, "Nie udało się dokończyć pobierania napisów dla " +
+                                     (task.DownloadMode == DlFromFile ? task.FilePath : task.Hash) + ": " +
+                                     e.what());
     }
 }
 
@@ -277,8 +318,9 @@ void TPobieranieNapisow::ZapiszKolejke(const TPobierzNapisyTask& task, bool add)
         else
             kolejka.Remove(task.PlikVideo->HashSubvane());
     } catch (const std::exception& e) {
-        ui_.Blad(std::string(add ? "Nie dopisano filmu do kolejki" : "Nie usunięto filmu z kolejki") + " (" +
-                 task.FilePath + "): " + e.what());
+        Powiedz(task.NotifyMode,
+                std::string(add ? "Nie dopisano filmu do kolejki" : "Nie usunięto filmu z kolejki") + " (" +
+                    task.FilePath + "): " + e.what());
     }
 }
 
@@ -291,15 +333,26 @@ std::optional<std::string> TPobieranieNapisow::ZapiszWynik(TPobierzNapisyTask& t
     if (fromFile && !task.Pobrano && Setting(ustawienia::kolejka))
         ZapiszKolejke(task, true);
 
+    // The video's folder as it was chosen: the picture, and the subtitles when they go beside the video.
+    std::shared_ptr<const TFolder> folder;
+    if (fromFile && !onCd && task.Folder) {
+        try {
+            folder = task.Folder->Otworz();
+        } catch (const std::exception& e) {
+            Powiedz(task.NotifyMode, e.what());
+            return std::string();
+        }
+    }
+
     std::string target = task.Pobrano ? Cel(task, onCd) : std::string();
 
-    if (fromFile && task.okladki_pobieraj && task.api->movie && !onCd)
-        ZapiszObrazekFolderu(task.FilePath, *task.api->movie);
+    if (folder && task.okladki_pobieraj && task.api->movie)
+        ZapiszObrazekFolderu(*folder, *task.api->movie);
 
     std::error_code ec;
-    if (!task.Pobrano || target.empty() || !fs::is_directory(fs::path(target).parent_path(), ec))
+    if (!task.Pobrano || target.empty() || (!folder && !fs::is_directory(fs::path(target).parent_path(), ec)))
         return std::string();
-    auto written = Zapisz(task, target);
+    auto written = Zapisz(task, target, folder.get());
     if (written && fromFile)
         ZapiszKolejke(task, false);
     return written;
@@ -322,7 +375,7 @@ void TPobieranieNapisow::PowiadomOWyniku(const TPobierzNapisyTask& task, const s
         FWysylka.Wyslij(outcome, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyMyProcess:
-        WMSendDataStringUtf8(outcome + "\r\n" + task.FilePath, task.NotifyMode.Handle, FUchwytOkna);
+        WMSendDataStringUtf8({outcome, task.FilePath}, task.NotifyMode.Handle, FUchwytOkna);
         break;
     case NotifyByTrayBalloon:
         break;
@@ -349,7 +402,8 @@ void TPobieranieNapisow::OtworzStrony(const TPobierzNapisyTask& task) {
         try {
             SetMsgShown(api.AdditionalMessage.UrlLocation, true);
         } catch (const std::exception& e) {
-            ui_.Blad(std::string("Nie zapamiętano wiadomości serwisu: ") + e.what()); // it shows again
+            Powiedz(task.NotifyMode,
+                    std::string("Nie zapamiętano wiadomości serwisu: ") + e.what()); // shows again
         }
         ui_.PokazWiadomosc(api.AdditionalMessage.UrlLocation);
     }

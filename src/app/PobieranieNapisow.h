@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FolderFilmu.h"
 #include "app/NotifyMode.h"
 #include "app/WynikPoszukiwan.h"
 #include "app/WysylkaWynikow.h"
@@ -24,6 +25,10 @@ public:
     // Messages: a warning with OK, and a warning with Yes and No (true for Yes).
     virtual void Ostrzezenie(const std::string& text) = 0;
     virtual bool Pytanie(const std::string& text) = 0;
+    // What went wrong with a download nobody waits for (a watched folder, the queue's retries), in one
+    // line: told with the batch's summary, never in a window of its own (a box per video of a batch
+    // would pile up). Asks nothing.
+    virtual void DoPodsumowania(const std::string& text) { Ostrzezenie(text); }
     // The save dialog proposing `proposedName`; the chosen path, or empty when cancelled.
     virtual std::string MiejsceZapisu(const std::string& proposedName) = 0;
     // A folder was given instead of a video: the movie-file searcher takes it.
@@ -90,7 +95,9 @@ public:
     const std::vector<std::string>& OtworzoneOpisyLst() const { return FOtworzoneOpisy; }
 
 private:
-    bool PlikDostepny(const std::string& path);
+    bool PlikDostepny(const std::string& path, bool unattended);
+    // Says what went wrong: in a box (or on the terminal), or for an unattended download with its batch.
+    void Powiedz(const tSubNotifyMode& notifyMode, const std::string& text);
     void TaskDone(TPoolTask& sender, tSubNotifyMode notifyMode);
     void Ocen(TPobierzNapisyTask& task);
     std::optional<std::string> ZapiszWynik(TPobierzNapisyTask& task);
@@ -99,7 +106,8 @@ private:
     void OtworzStrony(const TPobierzNapisyTask& task);
     void TasksStatus(float progress);
     std::string Cel(const TPobierzNapisyTask& task, bool onCd);
-    std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target);
+    // `folder`: where `target` lies when it is beside the video (then only its name is used).
+    std::optional<std::string> Zapisz(TPobierzNapisyTask& task, std::string target, const TFolder* folder);
 
     TPobieranieUi& ui_;
     const THttpLimits FLimits;
@@ -109,6 +117,7 @@ private:
     bool FPoolIdle = true;
     std::vector<std::string> FOtworzoneOpisy;
     TWysylkaWynikow FWysylka;
+    TFolderyFilmow foldery_;
 };
 
 } // namespace subvane

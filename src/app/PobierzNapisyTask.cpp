@@ -10,6 +10,7 @@ void TPobierzNapisyTask::Assign(const TPoolTask& source) {
     TPoolTask::Assign(source);
     const auto& s = static_cast<const TPobierzNapisyTask&>(source);
     FilePath = s.FilePath;
+    Folder = s.Folder;
     Hash = s.Hash;
     SubtitlesLang = s.SubtitlesLang;
     DownloadMode = s.DownloadMode;

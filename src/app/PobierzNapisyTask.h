@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FolderFilmu.h"
 #include "app/NotifyMode.h"
 #include "pool/ThreadPool.h"
 #include "service/ApiSubvane.h"
@@ -23,6 +24,7 @@ public:
 
     // Input.
     std::string FilePath;
+    std::shared_ptr<const TFolderFilmu> Folder; // the video's folder as chosen (DlFromFile)
     std::string Hash;
     std::string SubtitlesLang; // "PL" or "ENG"
     TSubDownloadMode DownloadMode = DlFromFile;

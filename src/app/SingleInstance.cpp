@@ -30,8 +30,8 @@ TSingleInstance::TForward TSingleInstance::Forward(const std::vector<std::string
     TWindowHandle window = FindWindowEndpoint(kMainWindowClass);
     if (window == 0)
         return TForward::NoWindow;
-    const std::string bytes = ForwardedText(WithAbsolutePaths(argv)) + '\0';
-    return SendDataMessage(window, kTextUtf8, bytes) ? TForward::Sent : TForward::NoWindow;
+    return SendDataMessage(window, kTextUtf8, ForwardedText(WithAbsolutePaths(argv))) ? TForward::Sent
+                                                                                      : TForward::NoWindow;
 }
 
 int HandOver(const TSingleInstance& instance, const std::vector<std::string>& argv) {
@@ -49,27 +49,19 @@ bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle
     return SendDataMessage(hwnd, 0, bytes, from, 30000, std::move(stop)).has_value();
 }
 
-bool WMSendDataStringUtf8(const std::string& text, TWindowHandle hwnd, TWindowHandle from) {
-    return hwnd != 0 && SendDataMessage(hwnd, kTextUtf8, text + "\r\n" + '\0', from).has_value();
+bool WMSendDataStringUtf8(const std::vector<std::string>& texts, TWindowHandle hwnd, TWindowHandle from) {
+    return hwnd != 0 && SendDataMessage(hwnd, kTextUtf8, ForwardedText(texts), from).has_value();
 }
-
-namespace {
-
-std::string_view UpToZero(std::string_view bytes) {
-    return bytes.substr(0, bytes.find('\0'));
-}
-
-} // namespace
 
 std::vector<std::string> ReceivedLines(std::string_view bytes) {
-    return SplitForwardedText(ToUtf8(UpToZero(bytes), AnsiCodePage()));
+    return SplitTextLines(ToUtf8(bytes.substr(0, bytes.find('\0')), AnsiCodePage()));
 }
 
 std::optional<std::vector<std::string>> ReceivedText(std::uint32_t dwData, std::string_view bytes) {
     if (dwData == 0)
         return ReceivedLines(bytes);
     if (dwData == kTextUtf8)
-        return SplitForwardedText(UpToZero(bytes));
+        return SplitForwardedText(bytes);
     return std::nullopt;
 }
 

@@ -25,7 +25,7 @@ public:
     enum class TForward { Sent, NoWindow, NotReady };
     // For a later start: waits (at most `wait`) until the first instance is ready, then sends it the
     // command line (program path first, paths made absolute: the first instance works in another
-    // folder) in UTF-8 (kTextUtf8) through the endpoint of its main window.
+    // folder) as ForwardedText (kTextUtf8) through the endpoint of its main window.
     TForward Forward(const std::vector<std::string>& argv,
                      std::chrono::milliseconds wait = std::chrono::seconds(10)) const;
 
@@ -41,20 +41,21 @@ int HandOver(const TSingleInstance& instance, const std::vector<std::string>& ar
 // The window class by which a later start finds the first instance's main window.
 inline constexpr const char* kMainWindowClass = "TSubvaneFrm";
 
-// dwData of a text our own windows and processes send each other in UTF-8, which keeps every character
-// of a path. Texts to and from other programs go with dwData 0 in the ANSI code page.
+// dwData of what our own windows and processes send each other: texts in UTF-8, each followed by a zero
+// byte (ForwardedText), which keeps every character of a path, a line break too. Texts to and from
+// other programs go with dwData 0 in the ANSI code page, one per line.
 inline constexpr std::uint32_t kTextUtf8 = 0x38465455; // "UTF8"
 
 // Sends `text` + CR LF, in the ANSI code page and zero-terminated, to the window `hwnd` (dwData 0);
 // nothing when `hwnd` is 0. False when the window did not answer (or `stop` came first).
 bool WMSendDataString(const std::string& text, TWindowHandle hwnd, TWindowHandle from = 0,
                       std::stop_token stop = {});
-// The same in UTF-8 with dwData kTextUtf8, to a window of this program.
-bool WMSendDataStringUtf8(const std::string& text, TWindowHandle hwnd, TWindowHandle from = 0);
+// Texts (a download's outcome and its video) with dwData kTextUtf8, to a window of this program.
+bool WMSendDataStringUtf8(const std::vector<std::string>& texts, TWindowHandle hwnd, TWindowHandle from = 0);
 
 // The lines of a text received from another program (converted from the ANSI code page).
 std::vector<std::string> ReceivedLines(std::string_view bytes);
-// The lines of a text received either way, by its dwData; nullopt for any other dwData.
+// The texts received either way, by its dwData; nullopt for any other dwData.
 std::optional<std::vector<std::string>> ReceivedText(std::uint32_t dwData, std::string_view bytes);
 
 } // namespace subvane

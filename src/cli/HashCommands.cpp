@@ -1,6 +1,7 @@
 #include "app/ParametryTech.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "cli/Printable.h"
 #include "subtitles/MediaInfo.h"
 #include "subtitles/md5.h"
 
@@ -26,9 +27,9 @@ int Hash(const Args& args) {
             if (JsonOutput())
                 PrintRecord(std::cout, {{"hash", hash}, {"hash2", hash2}, {"path", path}});
             else
-                std::cout << hash << ' ' << hash2 << ' ' << path << '\n';
+                std::cout << hash << ' ' << hash2 << ' ' << Printable(path) << '\n';
         } catch (const std::exception& e) {
-            std::cerr << "subvane: " << e.what() << '\n';
+            std::cerr << "subvane: " << Printable(e.what()) << '\n';
             status = 2;
         }
     }
@@ -41,8 +42,8 @@ int Info(const Args& args) {
     const std::vector<std::string> lines = ParametryTech(args[0]);
     if (!JsonOutput()) {
         std::string listing;
-        for (const auto& line : lines)
-            listing.append(line).push_back('\n');
+        for (const auto& line : lines) // the file's name and its tags are outside text
+            listing.append(Printable(line)).push_back('\n');
         std::cout << listing;
         return 0;
     }

@@ -1,11 +1,14 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Folder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -18,20 +21,38 @@ std::string ErrnoText(const std::string& what, const std::filesystem::path& path
     return what + " \"" + path.string() + "\": " + std::strerror(errno);
 }
 
-// Gives the unnamed file `fd` (O_TMPFILE) a name of its own in `folder`.
-std::string NameTemporaryFile(int fd, const std::filesystem::path& folder) {
+// Gives the unnamed file `fd` (O_TMPFILE) a name of its own in the folder.
+std::string NameTemporaryFile(int fd, const TFolder& folder) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[64];
         std::snprintf(name, sizeof name, ".subvane-%d-%u", static_cast<int>(::getpid()), counter++);
-        const std::string path = (folder / name).string();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return path;
+        if (::linkat(AT_FDCWD, self.c_str(), folder.Fd(), name, AT_SYMLINK_FOLLOW) == 0)
+            return name;
         if (errno != EEXIST)
             break;
     }
     return {};
+}
+
+// A named temporary file in the folder, for a file system without unnamed ones; -1 when none can be made.
+int MakeTemporaryFile(const TFolder& folder, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char candidate[64];
+        std::snprintf(candidate, sizeof candidate, ".subvane-%d-%u.tmp", static_cast<int>(::getpid()),
+                      counter++);
+        const int fd =
+            ::openat(folder.Fd(), candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return -1;
 }
 
 } // namespace
@@ -47,24 +68,32 @@ mode_t NewFileMode() {
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
-    std::filesystem::path folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::optional<TFolder> folder;
+    try {
+        folder.emplace(TFolder::Of(target));
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error(ErrnoText("Nie można utworzyć pliku", target));
+    }
+    WriteFileAtomically(*folder, target.filename().string(), bytes, mode);
+}
+
+void WriteFileAtomically(const TFolder& folder, const std::string& name, std::string_view bytes,
+                         mode_t mode) {
+    const std::filesystem::path target = folder / name;
     // The new content goes into a file without a name (O_TMPFILE), named only once it is complete and
     // just before it replaces the target: a write cut short (the program killed, the disk full) leaves
     // nothing behind. A file system without such files gets a named temporary file.
     std::string tempName;
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        tempName = (folder / ".subvane-XXXXXX").string();
-        fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    }
+    int fd = ::openat(folder.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fd = MakeTemporaryFile(folder, tempName);
     if (fd < 0)
         throw std::runtime_error(ErrnoText("Nie można utworzyć pliku", target));
     auto fail = [&](const char* what) {
         std::string message = ErrnoText(what, target);
         ::close(fd);
         if (!tempName.empty())
-            ::unlink(tempName.c_str());
+            ::unlinkat(folder.Fd(), tempName.c_str(), 0);
         throw std::runtime_error(message);
     };
     if (::fchmod(fd, mode) != 0)
@@ -83,12 +112,13 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         fail("Nie można zapisać pliku");
     if (::close(fd) != 0) {
         std::string message = ErrnoText("Nie można zapisać pliku", target);
-        ::unlink(tempName.c_str());
+        ::unlinkat(folder.Fd(), tempName.c_str(), 0);
         throw std::runtime_error(message);
     }
-    if (::rename(tempName.c_str(), target.c_str()) != 0) {
+    // A link at the name is replaced, never followed.
+    if (::renameat(folder.Fd(), tempName.c_str(), folder.Fd(), name.c_str()) != 0) {
         std::string message = ErrnoText("Nie można zapisać pliku", target);
-        ::unlink(tempName.c_str());
+        ::unlinkat(folder.Fd(), tempName.c_str(), 0);
         throw std::runtime_error(message);
     }
 }

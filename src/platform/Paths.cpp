@@ -1,7 +1,9 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <pwd.h>
 #include <stdexcept>
 #include <string>
@@ -62,21 +64,51 @@ fs::path CacheFolder() {
     return folder;
 }
 
-fs::path RuntimeFolder() {
-    fs::path folder;
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg == '/')
-        folder = fs::path(xdg) / "Subvane";
-    else
-        folder = fs::temp_directory_path() / ("subvane-" + std::to_string(::getuid()));
-    ::mkdir(folder.parent_path().c_str(), 0700); // a runtime folder named but not made yet
+namespace {
+
+// Made 0700 when missing; true when it is a folder of the user's own that nobody else may enter.
+bool PrivateFolder(const fs::path& folder) {
     ::mkdir(folder.c_str(), 0700);
-    // Sockets and locks here decide who talks to the program: the folder must be ours alone.
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 0077) != 0)
-        throw std::runtime_error("Katalog " + folder.string() +
-                                 " nie jest prywatnym katalogiem użytkownika (powinien mieć prawa 0700).");
-    return folder;
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0077) == 0;
+}
+
+[[noreturn]] void NotPrivate(const fs::path& folder) {
+    throw std::runtime_error("Katalog " + folder.string() +
+                             " nie jest prywatnym katalogiem użytkownika (powinien mieć prawa 0700).");
+}
+
+} // namespace
+
+fs::path RuntimeFolder() {
+    // Sockets and locks here decide who talks to the program: the folder must be ours alone.
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg == '/') {
+        const fs::path folder = fs::path(xdg) / "Subvane";
+        ::mkdir(folder.parent_path().c_str(), 0700); // a runtime folder named but not made yet
+        if (!PrivateFolder(folder))
+            NotPrivate(folder);
+        return folder;
+    }
+    // The shared temporary folder is open to every local user, who may have made our folder there
+    // first: then a folder under the user's own cache folder serves instead, the same for every
+    // process of the user.
+    const fs::path shared = fs::temp_directory_path() / ("subvane-" + std::to_string(::getuid()));
+    if (PrivateFolder(shared))
+        return shared;
+    const fs::path own = CacheFolder() / "runtime";
+    if (!PrivateFolder(own))
+        NotPrivate(own);
+    static std::mutex toldLock;
+    static std::string told; // once per folder and process
+    std::lock_guard lock(toldLock);
+    if (told != own.string()) {
+        told = own.string();
+        std::fprintf(stderr,
+                     "Katalog %s nie jest prywatnym katalogiem użytkownika; zamiast niego program używa %s\n",
+                     shared.c_str(), own.c_str());
+    }
+    return own;
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -25,7 +25,9 @@ std::filesystem::path ProgramDataFolder();
 
 // The per-user folder for lock files and message endpoints: "$XDG_RUNTIME_DIR/Subvane/", or
 // "/tmp/subvane-<uid>/" without a session runtime folder. Created 0700; a folder that is not the
-// user's own or that others may enter is refused with std::runtime_error.
+// user's own or that others may enter is refused with std::runtime_error. Only "/tmp/subvane-<uid>/",
+// which another user may have made first, is passed over for "CacheFolder()/runtime/" (said once on
+// stderr).
 std::filesystem::path RuntimeFolder();
 
 // `path` made absolute against the working folder, "." and ".." taken out; an absolute path keeps its

@@ -1,5 +1,7 @@
 #include "platform/ReadFile.h"
 
+#include "platform/Folder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,13 +19,8 @@ namespace {
                              (err ? ": " + std::string(std::strerror(err)) : ""));
 }
 
-} // namespace
-
-std::string ReadFileBounded(const std::filesystem::path& path, std::size_t maxBytes) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; the type is checked right after.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        Fail("Nie można otworzyć pliku", path, -1, errno);
+// Reads the file open as `fd` (closed on the way out).
+std::string ReadOpenFile(int fd, const std::filesystem::path& path, std::size_t maxBytes) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         Fail("Nie można odczytać pliku", path, fd, errno);
@@ -51,6 +48,24 @@ std::string ReadFileBounded(const std::filesystem::path& path, std::size_t maxBy
     }
     ::close(fd);
     return bytes;
+}
+
+} // namespace
+
+// O_NONBLOCK: opening a FIFO must not wait for a writer; the type is checked right after.
+std::string ReadFileBounded(const std::filesystem::path& path, std::size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        Fail("Nie można otworzyć pliku", path, -1, errno);
+    return ReadOpenFile(fd, path, maxBytes);
+}
+
+std::string ReadFileBounded(const TFolder& folder, const std::string& name, std::size_t maxBytes) {
+    int fd = ::openat(folder.Fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        Fail(errno == ELOOP ? "To nie jest zwykły plik:" : "Nie można otworzyć pliku", folder / name, -1,
+             errno == ELOOP ? 0 : errno);
+    return ReadOpenFile(fd, folder / name, maxBytes);
 }
 
 std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, std::size_t maxBytes) {

@@ -18,6 +18,8 @@
 
 namespace subvane {
 
+class TFolder;
+
 // Subtitle format; the values are the ones stored and exchanged.
 enum TTypNapisow : std::uint8_t { tnUnknown = 0, tnMDVD = 1, tnMPL2 = 2, tnSRT = 3, tnTMPLAYER = 4 };
 
@@ -132,6 +134,9 @@ public:
     // and renamed over it). Returns the path written. Throws std::runtime_error when it cannot be
     // written; FSubSavePath then keeps its value.
     std::filesystem::path SaveToFile(const std::string& aFileName, TTypNapisow aTypNapisow, bool rewriteFile);
+    // The same in `folder` under `name` + "." + the extension, wherever the folder's path leads by now.
+    std::filesystem::path SaveToFile(const TFolder& folder, const std::string& name, TTypNapisow aTypNapisow,
+                                     bool rewriteFile);
     std::filesystem::path SaveToFile(const std::string& aFileName, bool rewriteFile);
     // Re-saves under the last base path; std::logic_error when the document was never saved.
     std::filesystem::path SaveToFile(bool rewriteFile);

@@ -1,6 +1,7 @@
 // The document written in a format and an encoding, into a stream or a file.
 #include "platform/AtomicFile.h"
 #include "platform/FileAttributes.h"
+#include "platform/Folder.h"
 #include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
@@ -79,14 +80,9 @@ void AppendReplacing(std::string& out, std::string_view text, std::string_view f
     out.append(text.substr(start));
 }
 
-bool NameExists(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // The longest file name the folder's file system takes (143 bytes on an eCryptfs home, 255 on most).
-std::size_t NameMax(const fs::path& folder) {
-    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+std::size_t NameMax(const TFolder& folder) {
+    const long max = ::fpathconf(folder.Fd(), _PC_NAME_MAX);
     return max > 0 ? static_cast<std::size_t>(max) : NAME_MAX;
 }
 
@@ -102,18 +98,15 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t bytes) {
 // "name (N).ext" with the smallest free N from 2 upward. A name the file system cannot hold has its
 // "name" shortened (by bytes, at a whole character) until the number and the extension fit; nothing
 // when even that is not possible.
-std::optional<fs::path> WolnaNazwa(const std::string& base, const std::string& ext) {
-    const fs::path basePath(base);
-    const fs::path folder = basePath.parent_path();
-    const std::string name = basePath.filename().string();
+std::optional<std::string> WolnaNazwa(const TFolder& folder, const std::string& name,
+                                      const std::string& ext) {
     const std::size_t nameMax = NameMax(folder);
     for (long n = 2;; ++n) {
         const std::string numbered = " (" + std::to_string(n) + ")." + ext;
         if (numbered.size() >= nameMax)
             return std::nullopt;
-        const fs::path candidate =
-            folder / (std::string(Utf8Prefix(name, nameMax - numbered.size())) + numbered);
-        if (!NameExists(candidate))
+        std::string candidate = std::string(Utf8Prefix(name, nameMax - numbered.size())) + numbered;
+        if (!folder.Exists(candidate))
             return candidate;
     }
 }
@@ -123,23 +116,24 @@ std::optional<fs::path> WolnaNazwa(const std::string& base, const std::string& e
 // newer content at every moment, also when the program is killed in between; a failed write takes the
 // second name back. On a file system without hard links the older file is moved instead. When the
 // older file cannot be kept the save does not go on: it would write over the user's file.
-void ZapiszZachowujac(const fs::path& target, const std::string& base, const std::string& ext,
-                      std::string_view bytes, mode_t mode) {
-    const std::optional<fs::path> numbered = WolnaNazwa(base, ext);
-    const bool linked = numbered && ::link(target.c_str(), numbered->c_str()) == 0;
-    if (!linked && (!numbered || ::rename(target.c_str(), numbered->c_str()) != 0)) {
+void ZapiszZachowujac(const TFolder& folder, const std::string& target, const std::string& name,
+                      const std::string& ext, std::string_view bytes, mode_t mode) {
+    const std::optional<std::string> numbered = WolnaNazwa(folder, name, ext);
+    const int fd = folder.Fd();
+    const bool linked = numbered && ::linkat(fd, target.c_str(), fd, numbered->c_str(), 0) == 0;
+    if (!linked && (!numbered || ::renameat(fd, target.c_str(), fd, numbered->c_str()) != 0)) {
         const int err = errno;
         const std::string why = numbered
-                                    ? "\"" + numbered->filename().string() + "\": " + std::strerror(err)
+                                    ? "\"" + *numbered + "\": " + std::strerror(err)
                                     : std::string("nazwa z numerem kopii byłaby za długa dla systemu plików");
         throw std::runtime_error("Nie zapisano napisów: nie udało się zachować istniejącego pliku \"" +
-                                 target.string() + "\" pod nową nazwą (" + why + ").");
+                                 (folder / target).string() + "\" pod nową nazwą (" + why + ").");
     }
     try {
-        WriteFileAtomically(target, bytes, mode);
+        WriteFileAtomically(folder, target, bytes, mode);
     } catch (...) {
         if (linked)
-            ::unlink(numbered->c_str());
+            ::unlinkat(fd, numbered->c_str(), 0);
         throw;
     }
 }
@@ -262,23 +256,29 @@ const std::string& TNapisy::RozszerzenieZapisu() const {
 }
 
 fs::path TNapisy::SaveToFile(const std::string& aFileName, TTypNapisow aTypNapisow, bool rewriteFile) {
+    return SaveToFile(TFolder::Of(aFileName), fs::path(aFileName).filename().string(), aTypNapisow,
+                      rewriteFile);
+}
+
+fs::path TNapisy::SaveToFile(const TFolder& folder, const std::string& name, TTypNapisow aTypNapisow,
+                             bool rewriteFile) {
     const std::string ext = RozszerzenieZapisu();
-    const fs::path target = aFileName + "." + ext;
+    const std::string target = name + "." + ext;
     std::string bytes = Zakoduj(aTypNapisow);
     mode_t mode = NewFileMode();
-    const bool exists = NameExists(target);
+    struct stat st {};
+    const bool exists = folder.Stat(target, st);
     if (exists) {
-        ClearFileAttributes(target);
-        struct stat st {};
-        if (rewriteFile && ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ClearFileAttributes(folder, target);
+        if (rewriteFile && folder.Stat(target, st) && S_ISREG(st.st_mode))
             mode = st.st_mode & 07777; // an overwritten file keeps its permissions (not a link's target's)
     }
     if (exists && !rewriteFile)
-        ZapiszZachowujac(target, aFileName, ext, bytes, mode);
+        ZapiszZachowujac(folder, target, name, ext, bytes, mode);
     else
-        WriteFileAtomically(target, bytes, mode);
-    FSubSavePath = aFileName;
-    return target;
+        WriteFileAtomically(folder, target, bytes, mode);
+    FSubSavePath = (folder / name).string();
+    return folder / target;
 }
 
 fs::path TNapisy::SaveToFile(const std::string& aFileName, bool rewriteFile) {
@@ -292,17 +292,19 @@ fs::path TNapisy::SaveToFile(bool rewriteFile) {
 }
 
 fs::path TNapisy::SaveToFileOrginal(const std::string& aFileName) {
+    const TFolder folder = TFolder::Of(aFileName);
+    const std::string name = fs::path(aFileName).filename().string();
     const std::string ext = RozszerzenieZapisu();
-    const fs::path target = aFileName + "." + ext;
+    const std::string target = name + "." + ext;
     std::string bytes = Utf8ToAnsi(FOrginal + "\r\n", AnsiCodePage());
-    if (NameExists(target)) {
-        ClearFileAttributes(target);
-        ZapiszZachowujac(target, aFileName, ext, bytes, NewFileMode());
+    if (folder.Exists(target)) {
+        ClearFileAttributes(folder, target);
+        ZapiszZachowujac(folder, target, name, ext, bytes, NewFileMode());
     } else {
-        WriteFileAtomically(target, bytes, NewFileMode());
+        WriteFileAtomically(folder, target, bytes, NewFileMode());
     }
     FSubSavePath = aFileName;
-    return target;
+    return folder / target;
 }
 
 } // namespace subvane

@@ -87,13 +87,39 @@ TEST(CommandLine, ForwardedLinesMatchExactly) {
         Check(ParseForwardedCommandLine(c.lines), c.want, c.lines.back());
 }
 
-TEST(CommandLine, ForwardedTextRoundTrips) {
-    Lines argv = {"/usr/bin/napisy", "/filmy/a b.avi", "-pobierz"};
-    std::string text = ForwardedText(argv);
-    EXPECT_EQ(text, "/usr/bin/napisy\r\n/filmy/a b.avi\r\n-pobierz\r\n");
-    EXPECT_EQ(SplitForwardedText(text), argv);
-    EXPECT_EQ(SplitForwardedText("a\rb\nc\r\n\r\nd"), (Lines{"a", "b", "c", "", "d"}));
+// A name with a line break once became two arguments on the way: "film.avi⏎-handle=777" reported to
+// endpoint 777, "..⏎x.avi" made the parent folder the target. Any byte string but a zero byte (which no
+// argument holds) arrives as it was sent.
+TEST(CommandLine, ForwardedArgumentsArriveWhateverTheyHold) {
+    const Lines argv = {"/usr/bin/napisy",
+                        "/filmy/film.avi\n-handle=777",
+                        "/filmy/..\r\nx.avi",
+                        "\r\n",
+                        "",
+                        "\xFF\xFE niepoprawne UTF-8 \x1B[2J",
+                        "-pobierz"};
+    const std::string bytes = ForwardedText(argv);
+    EXPECT_EQ(bytes.substr(0, 17), std::string("/usr/bin/napisy\0/", 17));
+    EXPECT_TRUE(bytes.ends_with(std::string("-pobierz\0", 9)));
+    EXPECT_EQ(SplitForwardedText(bytes), argv);
     EXPECT_TRUE(SplitForwardedText("").empty());
+    EXPECT_EQ(SplitForwardedText(std::string("a\0\0b", 4)), (Lines{"a", "", "b"})); // no final zero
+
+    const TCommandLine line = ParseForwardedCommandLine(
+        SplitForwardedText(ForwardedText({"/usr/bin/napisy", argv[1], "-pobierz"})));
+    EXPECT_EQ(line.target, argv[1]);
+    EXPECT_TRUE(line.pobierz);
+    EXPECT_FALSE(line.handle.has_value());
+    EXPECT_EQ(
+        ParseForwardedCommandLine(SplitForwardedText(ForwardedText({"napisy", "/filmy/..\nx.avi"}))).target,
+        "/filmy/..\nx.avi");
+}
+
+TEST(CommandLine, OtherProgramsTextsSplitAtLineEnds) {
+    EXPECT_EQ(SplitTextLines("/usr/bin/napisy\r\n/filmy/a b.avi\r\n-pobierz\r\n"),
+              (Lines{"/usr/bin/napisy", "/filmy/a b.avi", "-pobierz"}));
+    EXPECT_EQ(SplitTextLines("a\rb\nc\r\n\r\nd"), (Lines{"a", "b", "c", "", "d"}));
+    EXPECT_TRUE(SplitTextLines("").empty());
 }
 
 TEST(CommandLine, ALaterStartSendsItsPathsAbsolute) {

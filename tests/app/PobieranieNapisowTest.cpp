@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 struct TScriptedUi : TPobieranieUi {
     std::deque<bool> answers;       // for Pytanie; "no" when the script ran out
     std::deque<std::string> places; // for MiejsceZapisu; cancelled when it ran out
-    std::vector<std::string> questions, warnings, proposed, pages, saved, errors;
+    std::vector<std::string> questions, warnings, proposed, pages, saved, errors, summary;
     std::vector<std::shared_ptr<TWynikPoszukiwan>> results;
     int finished = 0;
     bool resultFails = false; // the next result cannot be shown
@@ -72,6 +72,7 @@ struct TScriptedUi : TPobieranieUi {
         saved.push_back(savedPath);
     }
     void Blad(const std::string& message) override { errors.push_back(message); }
+    void DoPodsumowania(const std::string& text) override { summary.push_back(text); }
 };
 
 class PobieranieNapisowTest : public ::testing::Test {
@@ -451,6 +452,52 @@ TEST_F(PobieranieNapisowTest, MissingOrUnreadableVideosStartNothingAndSayWhy) {
                                "Plik nie istnieje:\r\n\r\n" + (videos / "missing.avi").string(),
                                "To nie jest zwykły plik filmowy:\r\n\r\n" + (videos / "fifo.avi").string(),
                            }));
+}
+
+// A watched folder receiving videos it cannot read opened a modal box per video, and the boxes nested
+// until the stack ran out. Unattended, each is one line for the batch's summary.
+TEST_F(PobieranieNapisowTest, UnattendedVideosThatCannotBeReadAreToldWithTheBatch) {
+    ASSERT_EQ(::mkfifo((videos / "fifo.avi").c_str(), 0600), 0);
+    TPobieranieNapisow flow(ui);
+    for (const char* name : {"missing.avi", "fifo.avi"})
+        flow.PobierzNapisy((videos / name).string(), 0, {NotifyByWindowBalloon, 0, true}, DlFromFile);
+    EXPECT_EQ(flow.uruchomionych_watkow(), 0);
+    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(ui.summary, (std::vector<std::string>{
+                              "Plik nie istnieje: " + (videos / "missing.avi").string(),
+                              "To nie jest zwykły plik filmowy: " + (videos / "fifo.avi").string(),
+                          }));
+}
+
+// The subtitles, the folder picture and .hidden go into the folder the video was chosen in, also when
+// that folder is swapped for a link while the service is asked: once they landed in the link's target,
+// with nadpisuj_plik over a file there.
+TEST_F(PobieranieNapisowTest, AFolderSwappedForALinkDuringTheDownloadGetsNothingWrittenThroughIt) {
+    Start({"--delay-ms", "1500"});
+    SetSetting(ustawienia::nadpisuj_plik, true);
+    SetSetting(ustawienia::okladki_zastepuj, true);
+    SetSetting(ustawienia::recenzje, false);
+    test::TempDir outside;
+    test::WriteFile(outside / "film.txt", "not to be touched");
+    fs::create_directory(videos / "x");
+    fs::copy_file(fs::path(SUBVANE_FIXTURES) / "sample.avi", videos / "x" / "film.avi");
+    {
+        TPobieranieNapisow flow(ui);
+        flow.PobierzNapisy((videos / "x" / "film.avi").string(), 0, {}, DlFromFile);
+        ASSERT_TRUE(test::PumpUntil([&] { return !server->LogLines().empty(); },
+                                    [] { MainThread::CheckSynchronize(50); })); // the video was read
+        fs::rename(videos / "x", videos / "x.old");
+        fs::create_directory_symlink(outside.path(), videos / "x");
+        RunUntilDone(flow);
+    }
+    EXPECT_EQ(test::ReadFile(outside / "film.txt"), "not to be touched");
+    for (const auto& entry : fs::directory_iterator(outside.path()))
+        EXPECT_EQ(entry.path().filename(), "film.txt") << entry.path();
+    EXPECT_TRUE(fs::exists(videos / "x.old" / "film.txt"));
+    EXPECT_TRUE(fs::exists(videos / "x.old" / "folder.jpg"));
+    EXPECT_TRUE(IsFileHidden(videos / "x.old" / "folder.jpg"));
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 TEST_F(PobieranieNapisowTest, ARelativePathIsTakenFromTheWorkingFolderAndKeptWhole) {

@@ -25,8 +25,9 @@ TEST_F(SingleInstanceTest, LaterStartForwardsItsCommandLineInUtf8WithAbsolutePat
     ASSERT_TRUE(first.IsFirst());
     TSingleInstance second;
     EXPECT_FALSE(second.IsFirst());
-    // A name no ANSI code page holds, given relative to the later start's working folder.
-    const std::vector<std::string> argv = {"/usr/bin/napisy", "Señor 東京.mkv", "-pobierz"};
+    // A name no ANSI code page holds, given relative to the later start's working folder, with a line
+    // break that once let the name pass a switch of its own.
+    const std::vector<std::string> argv = {"/usr/bin/napisy", "Señor 東京.mkv\n-handle=777", "-pobierz"};
     // Not ready yet: the later start waits, then gives up.
     EXPECT_EQ(second.Forward(argv, std::chrono::milliseconds(100)), TSingleInstance::TForward::NotReady);
 
@@ -44,9 +45,10 @@ TEST_F(SingleInstanceTest, LaterStartForwardsItsCommandLineInUtf8WithAbsolutePat
     first.MarkReady();
     EXPECT_EQ(second.Forward(argv), TSingleInstance::TForward::Sent);
     std::lock_guard lock(mutex);
-    const std::string video = (std::filesystem::current_path() / "Señor 東京.mkv").string();
+    const std::string video = (std::filesystem::current_path() / "Señor 東京.mkv\n-handle=777").string();
     EXPECT_EQ(dwData, kTextUtf8);
-    EXPECT_EQ(received, "/usr/bin/napisy\r\n" + video + "\r\n-pobierz\r\n" + std::string(1, '\0'));
+    EXPECT_EQ(received, "/usr/bin/napisy" + std::string(1, '\0') + video + std::string(1, '\0') + "-pobierz" +
+                            std::string(1, '\0'));
     EXPECT_EQ(ReceivedText(dwData, received),
               (std::vector<std::string>{"/usr/bin/napisy", video, "-pobierz"}));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -75,6 +76,27 @@ TEST(InfoCommand, PrintsTheListingOfEachSample) {
         EXPECT_NE(r.out.find("\nAudio liczba kanałów: 2\n"), std::string::npos) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 24);
     }
+}
+
+// A name with a line break forged a second record, and an escape reached the terminal.
+TEST(HashCommand, NamesArePrintedOnOneLineWithoutTerminalControls) {
+    test::TempDir dir;
+    const auto video = dir / "film.avi\n0123 forged \x1B[2J.avi";
+    std::filesystem::copy_file(kAvi, video);
+    auto hash = RunProgram({SUBVANE_CLI, "hash", video.string()});
+    ASSERT_EQ(hash.exitCode, 0) << hash.err;
+    EXPECT_EQ(std::count(hash.out.begin(), hash.out.end(), '\n'), 1) << hash.out;
+    EXPECT_TRUE(hash.out.ends_with("film.avi\\n0123 forged \\x1B[2J.avi\n")) << hash.out;
+
+    auto info = RunProgram({SUBVANE_CLI, "info", video.string()});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), 24) << info.out;
+    EXPECT_NE(info.out.find("\nNazwa pliku: film.avi\\n0123 forged \\x1B[2J.avi\n"), std::string::npos)
+        << info.out;
+    EXPECT_EQ(info.out.find('\x1B'), std::string::npos);
+
+    auto missing = RunProgram({SUBVANE_CLI, "hash", (dir / "brak\x1B[2J.avi").string()});
+    EXPECT_EQ(missing.err.find('\x1B'), std::string::npos) << missing.err;
 }
 
 TEST(InfoCommand, UnreadableTargetsAreErrors) {

@@ -74,19 +74,22 @@ TEST(FileAttributes, LinksAreNeverFollowedToSetAMode) {
     ClearFileAttributes(dir / "film.txt");
     EXPECT_EQ(ModeOf(outside / "cudzy.txt"), 0444u);
 
-    // A list that links to a file open to everyone: the new list is the folder's own, with the mode
-    // of a new file, and the file linked to stays as it was.
-    const mode_t umask = ::umask(022);
-    test::WriteFile(outside / "lista", "inny.txt\n");
-    ::chmod((outside / "lista").c_str(), 0666);
-    std::filesystem::create_symlink(outside / "lista", dir / ".hidden");
+    // A list that is a link is no list: nothing is read through it and nothing is written in its
+    // place. It once was read and written back as the folder's own list, copying a private file (a
+    // key, the process's environment) into the folder for everyone to read.
+    test::WriteFile(outside / "id_rsa", "PRIVATE KEY\n");
+    ::chmod((outside / "id_rsa").c_str(), 0600);
+    std::filesystem::create_symlink(outside / "id_rsa", dir / ".hidden");
     SetFileHidden(dir / "film.txt");
-    EXPECT_FALSE(std::filesystem::is_symlink(dir / ".hidden"));
-    EXPECT_EQ(test::ReadFile(dir / ".hidden"), "inny.txt\nfilm.txt\n");
-    EXPECT_EQ(ModeOf(dir / ".hidden"), 0644u);
-    ::umask(umask);
-    EXPECT_EQ(test::ReadFile(outside / "lista"), "inny.txt\n");
-    EXPECT_EQ(ModeOf(outside / "lista"), 0666u);
+    ClearFileAttributes(dir / "film.txt");
+    EXPECT_FALSE(IsFileHidden(dir / "film.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ".hidden"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / ".hidden"), outside / "id_rsa");
+    EXPECT_EQ(test::ReadFile(outside / "id_rsa"), "PRIVATE KEY\n");
+    EXPECT_EQ(ModeOf(outside / "id_rsa"), 0600u);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_TRUE(entry.path().filename() == "film.txt" || entry.path().filename() == ".hidden")
+            << entry.path();
 }
 
 } // namespace

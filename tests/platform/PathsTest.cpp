@@ -80,5 +80,49 @@ TEST(DataFolder, AnotherUsersFolderIsRefused) {
     }
 }
 
+// Without a session runtime folder another local user could make "/tmp/subvane-<uid>" first and so
+// keep the program from starting: a folder of the user's own cache serves then, and the user is told.
+TEST(RuntimeFolder, AFolderSquattedInTheSharedTemporaryFolderIsPassedOver) {
+    test::TempDir tmp, home;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    ScopedEnv cache("XDG_CACHE_HOME", (home / "cache").c_str());
+    const fs::path shared = tmp / ("subvane-" + std::to_string(::getuid()));
+    EXPECT_EQ(RuntimeFolder(), shared); // free: taken as before
+    fs::remove(shared);
+
+    const auto squat = [&](int how) {
+        fs::remove_all(shared);
+        if (how == 0) { // another user's, or one everybody may enter
+            fs::create_directory(shared);
+            ::chmod(shared.c_str(), 0777);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+            }
+        } else if (how == 1) {
+            fs::create_directory_symlink(tmp.path(), shared);
+        } else {
+            test::WriteFile(shared, "");
+        }
+    };
+    for (int how : {0, 1, 2}) {
+        squat(how);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RuntimeFolder(), home / "cache/Subvane/runtime") << how;
+        const std::string said = testing::internal::GetCapturedStderr();
+        struct stat st {};
+        ASSERT_EQ(::lstat((home / "cache/Subvane/runtime").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        if (how == 0)
+            EXPECT_EQ(said, "Katalog " + shared.string() +
+                                " nie jest prywatnym katalogiem użytkownika; zamiast niego program używa " +
+                                (home / "cache/Subvane/runtime").string() + "\n");
+        else
+            EXPECT_EQ(said, ""); // once per process
+    }
+    EXPECT_TRUE(fs::is_regular_file(shared)); // nothing of the other user's is touched
+}
+
 } // namespace
 } // namespace subvane

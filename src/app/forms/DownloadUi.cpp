@@ -9,6 +9,8 @@
 #include "ui/forms/BaloonFrm.h"
 #include "ui/forms/MovieFileSearcherFrm.h"
 
+#include <QStringList>
+
 #include <filesystem>
 
 namespace subvane::forms {
@@ -21,6 +23,12 @@ TDownloadUi::TDownloadUi(TTrayIcon& tray, TDesktop& desktop, TAktualizacjaFrm& a
     NaWierzchTimer.setInterval(2500);
     NaWierzchTimer.setSingleShot(true);
     QObject::connect(&NaWierzchTimer, &QTimer::timeout, &NaWierzchTimer, [this] { NaWierzchTimerTimer(); });
+    podsumowanie_.setInterval(1000);
+    podsumowanie_.setSingleShot(true);
+    QObject::connect(&podsumowanie_, &QTimer::timeout, &podsumowanie_, [this] {
+        if (PartiaZakonczona())
+            PowiedzOPartii(); // else the batch's end tells it
+    });
 }
 
 TDownloadUi::~TDownloadUi() = default;
@@ -41,6 +49,13 @@ void TDownloadUi::NaWierzchTimerTimer() {
 
 void TDownloadUi::Ostrzezenie(const std::string& text) {
     ShowMessage(TMessageKind::Warning, text, TMessageButtons::Ok);
+}
+
+void TDownloadUi::DoPodsumowania(const std::string& text) {
+    ++partia_.uwagi;
+    partia_.ostatniaUwaga = text;
+    if (!podsumowanie_.isActive())
+        podsumowanie_.start();
 }
 
 void TDownloadUi::Blad(const std::string& message) {
@@ -78,21 +93,28 @@ void TDownloadUi::BaloonFrmSend2Top() {
         noweWyniki_ = false;
         baloon_.show();
         PowiedzOPartii();
+    } else if (partia_.uwagi > 0 && PartiaZakonczona()) {
+        PowiedzOPartii();
     }
     baloon_.Send2Top();
 }
 
 void TDownloadUi::PowiedzOPartii() {
-    if (partia_.wyniki == 0)
-        return;
-    const QString text =
-        partia_.wyniki > 1
-            ? QStringLiteral("Pobrano napisy dla %1 z %2 filmów").arg(partia_.pobrane).arg(partia_.wyniki)
-            : (partia_.pobrane == 1 ? QStringLiteral("Pobrano napisy: ")
-                                    : QStringLiteral("Nie znaleziono napisów: ")) +
-                  QString::fromStdString(partia_.ostatni);
+    QStringList lines;
+    if (partia_.wyniki > 1)
+        lines << QStringLiteral("Pobrano napisy dla %1 z %2 filmów").arg(partia_.pobrane).arg(partia_.wyniki);
+    else if (partia_.wyniki == 1)
+        lines << (partia_.pobrane == 1 ? QStringLiteral("Pobrano napisy: ")
+                                       : QStringLiteral("Nie znaleziono napisów: ")) +
+                     QString::fromStdString(partia_.ostatni);
+    if (partia_.uwagi > 1)
+        lines << QStringLiteral("Problemy z pobieraniem: %1, ostatni: ").arg(partia_.uwagi) +
+                     QString::fromStdString(partia_.ostatniaUwaga);
+    else if (partia_.uwagi == 1)
+        lines << QString::fromStdString(partia_.ostatniaUwaga);
     partia_ = {};
-    tray_.ShowMessage(QStringLiteral("Subvane"), text, 10000);
+    if (!lines.isEmpty())
+        tray_.ShowMessage(QStringLiteral("Subvane"), lines.join(QLatin1Char('\n')), 10000);
 }
 
 bool TDownloadUi::PartiaZakonczona() const {

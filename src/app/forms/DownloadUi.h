@@ -32,6 +32,8 @@ public:
 
     void Ostrzezenie(const std::string& text) override;
     bool Pytanie(const std::string& text) override;
+    // Kept for the batch's summary, told once no download of the batch runs any more.
+    void DoPodsumowania(const std::string& text) override;
     std::string MiejsceZapisu(const std::string& proposedName) override;
     void WyszukajFilmyWKatalogu(const std::string& folder, int lang) override;
     // The balloon shows once a batch of downloads is done (the pool is idle), not at every result of it.
@@ -54,7 +56,8 @@ public:
 private:
     // No download of the batch runs any more (the pool-idle flag is set too).
     bool PartiaZakonczona() const;
-    // Without a notification area: the batch's results as one notification.
+    // The batch's results as one notification (without a notification area), with what went wrong in
+    // downloads nobody waits for.
     void PowiedzOPartii();
 
     TTrayIcon& tray_;
@@ -67,7 +70,11 @@ private:
     struct TPartia {
         int wyniki = 0, pobrane = 0;
         std::string ostatni; // the video of the last result
-    } partia_;               // results not told as a notification yet
+        int uwagi = 0;
+        std::string ostatniaUwaga;
+    } partia_; // results and problems not told as a notification yet
+    // Problems of unattended downloads that started none: told a moment later unless a batch runs.
+    QTimer podsumowanie_;
     TPobieranieNapisow flow_{*this};
 };
 

@@ -42,11 +42,28 @@ void TWatchHost::Tell(const std::string& message) {
 }
 
 void TWatchHost::Process() {
+    // Never run again from inside itself: a window with an event loop of its own opened on the way
+    // (none should) would otherwise take the next events in a nested call, and so on without end. The
+    // notifier is off meanwhile, so such a loop does not spin on a descriptor left readable; whatever
+    // waits is taken when it is on again.
+    if (processing_)
+        return;
+    processing_ = true;
+    if (notifier_)
+        notifier_->setEnabled(false);
+    struct TDone {
+        TWatchHost& host;
+        ~TDone() {
+            host.processing_ = false;
+            if (host.notifier_)
+                host.notifier_->setEnabled(true);
+            host.Arm();
+        }
+    } done{*this};
     const bool waited = !service_.Running();
     service_.Process();
     if (waited && service_.Running())
         Listen(); // the other watching process ended: the folders are watched here from now on
-    Arm();
 }
 
 void TWatchHost::Listen() {

@@ -45,6 +45,7 @@ private:
     TWatchService service_;
     std::unique_ptr<QSocketNotifier> notifier_; // goes before the service closes its descriptor
     QTimer deadline_;
+    bool processing_ = false;
 };
 
 } // namespace subvane::forms

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace subvane::forms {
 namespace {
@@ -382,6 +384,27 @@ TEST_F(SubvaneFrmDownloadTest, AWatchedBatchShowsTheBalloonOnce) {
     EXPECT_EQ(shows.shown, 2);
     for (const auto& name : names)
         EXPECT_TRUE(std::filesystem::exists(watched / (name + ".txt"))) << name;
+}
+
+// Videos of a watched batch that could not be read opened a box each, and each box's event loop ran
+// the watcher again: the boxes nested until the stack ran out. No box now (one would fail the test at
+// once), and the batch's problems are told in one notification (on stderr too, without a tray).
+TEST_F(SubvaneFrmDownloadTest, VideosOfAWatchedBatchThatCannotBeReadOpenNoBoxAndAreToldOnce) {
+    ASSERT_EQ(::mkfifo((videos / "fifo.avi").c_str(), 0600), 0);
+    TSubvaneFrm frm;
+    TPobieranieNapisow& flow = frm.TestView().pobieranie;
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20; ++i)
+        flow.PobierzNapisy((videos / ("brak" + std::to_string(i) + ".avi")).string(), 0,
+                           {NotifyByWindowBalloon, 0, true}, DlFromFile);
+    flow.PobierzNapisy((videos / "fifo.avi").string(), 0, {NotifyByWindowBalloon, 0, true}, DlFromFile);
+    QTest::qWait(1500);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "napisy: Subvane: Problemy z pobieraniem: 21, ostatni: To nie jest zwykły plik filmowy: " +
+                  (videos / "fifo.avi").string() + "\n");
+    EXPECT_EQ(flow.uruchomionych_watkow(), 0);
 }
 
 TEST_F(SubvaneFrmDownloadTest, TheServicesMessageShowsOnceAfterEnoughStartsAndDays) {
