@@ -73,6 +73,19 @@ void BM_SrtParseAndWrite(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// A cue's text as the format reads it back: the italic cues (every line in <i>) said the format's way.
+std::string AsRead(const TCue& cue, TTypNapisow typ) {
+    const bool italic = cue.lines.front().starts_with("<i>");
+    std::string text = italic && typ == tnMDVD ? (cue.lines.size() > 1 ? "{Y:i}" : "{y:i}") : "";
+    for (std::size_t l = 0; l < cue.lines.size(); ++l) {
+        std::string line = cue.lines[l];
+        if (italic && typ != tnSRT)
+            line = (typ == tnMPL2 ? "/" : "") + line.substr(3, line.size() - 7);
+        text.append(l ? (typ == tnSRT ? "\r\n" : "|") : "").append(line);
+    }
+    return text;
+}
+
 // Every cue survives big.srt -> format -> parse, each time within the format's resolution.
 bool RoundTripKeepsEveryCue() {
     struct Case {
@@ -96,9 +109,7 @@ bool RoundTripKeepsEveryCue() {
         }
         for (std::size_t i = 0; i < Cues().size(); ++i) {
             const TCue& cue = Cues()[i];
-            std::string text;
-            for (std::size_t l = 0; l < cue.lines.size(); ++l)
-                text.append(l ? (c.typ == tnSRT ? "\r\n" : "|") : "").append(cue.lines[l]);
+            const std::string text = AsRead(cue, c.typ);
             bool good = std::abs(units[i].Pocz - cue.start) <= c.startTolerance && units[i].Napis == text &&
                         (c.endTolerance < 0 || std::abs(units[i].Konc - cue.end) <= c.endTolerance);
             if (!good) {

@@ -1,6 +1,6 @@
-// Parse, write in every format and encoding, parse again. The single-line formats keep the number of
-// units whenever every unit can be written in them: times from 0 to under 100 hours, no line break of
-// another kind inside a text, and a first text that does not look like a frame-rate line.
+// Parse, write in every format and encoding, parse again. Every format keeps the number of units
+// whenever every unit can be written in it: times from 0 to under 100 hours, no line break of another
+// kind inside a text, and no SubRip timing line inside a text (where it would start a cue).
 #include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
@@ -19,11 +19,11 @@ bool Zapisywalne(const TNapisy& napisy) {
     for (const auto& u : units) {
         if (u.Pocz < 0 || u.Konc < 0 || u.Pocz >= 360'000'000 || u.Konc >= 360'000'000)
             return false;
-        for (std::string_view other : {"\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+        for (std::string_view other : {"\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "-->"})
             if (u.Napis.find(other) != std::string::npos)
                 return false;
     }
-    return !TRegex("^[0-9]*[.,]{0,1}[0-9]*$", 0).Matches(units.front().Napis);
+    return true;
 }
 
 } // namespace
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // MicroDVD at frame rate 0 is reported
         TNapisy back(fps);
         back.LoadFromBytes(bytes);
-        if (zapisywalne && typ != tnSRT && !(typ == tnMDVD && fps == 0)) {
+        if (zapisywalne && !(typ == tnMDVD && fps == 0)) {
             if (back.TypNapisow() != typ || back.UNP().size() != napisy.UNP().size())
                 std::abort();
         }

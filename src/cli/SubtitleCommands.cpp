@@ -10,11 +10,15 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 namespace subvane::cli {
 namespace {
 
 constexpr double kDomyslneFPS = 23.976;
+// Frame rates a video can have: outside them MicroDVD times would be nonsense (0 makes every one 0).
+constexpr int kNajmniejszeFPS = 1;
+constexpr int kNajwiekszeFPS = 1000;
 
 // FILE and the "--name value", "--name=value" and "--flag" options of one command.
 struct Parsed {
@@ -69,8 +73,10 @@ double ParseFps(const Parsed& parsed) {
     double fps = 0;
     const std::string& text = it->second;
     auto result = std::from_chars(text.data(), text.data() + text.size(), fps); // "." whatever the locale
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(fps) || fps < 0)
-        throw UsageError{"błędna liczba klatek na sekundę: " + text};
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !(fps >= kNajmniejszeFPS) ||
+        !(fps <= kNajwiekszeFPS))
+        throw UsageError{"błędna liczba klatek na sekundę: " + text + " (dozwolona od " +
+                         std::to_string(kNajmniejszeFPS) + " do " + std::to_string(kNajwiekszeFPS) + ")"};
     return fps;
 }
 
@@ -83,6 +89,9 @@ int Convert(const Args& args) {
         std::cerr << "subvane convert: " << message << '\n';
     };
     napisy.LoadFromFile(parsed.file);
+    // Nothing to convert: writing the text out under a subtitle format's name would only pretend to.
+    if (napisy.TypNapisow() == tnUnknown)
+        throw std::runtime_error(parsed.file + ": nie rozpoznano formatu napisów");
 
     napisy.FileExtMDVD = Setting(ustawienia::rozszerzenieMicroDVD);
     napisy.FileExtSRT = Setting(ustawienia::rozszerzenieSRT);
@@ -138,8 +147,12 @@ int Analyze(const Args& args) {
     const int vulgarity = napisy.wulgarnosc();
     TFacts facts(false);
     facts.Text("format", napisy.format_napisow_org());
-    facts.Number("units", static_cast<long long>(napisy.UNP().size()));
-    facts.Text("duration", napisy.czas_trwania_sformatowany());
+    // The subtitles' own units and length; the service's footer on a line of its own.
+    const std::size_t units = napisy.LiczbaNapisow();
+    facts.Number("units", static_cast<long long>(units));
+    facts.Text("duration", napisy.czas_trwania_napisow_sformatowany());
+    if (const std::size_t footer = napisy.UNP().size() - units; footer > 0)
+        facts.Number("footer", static_cast<long long>(footer));
     facts.Text("language", napisy.jezyk());
     facts.Text("author", napisy.autor());
     facts.Number("vulgarity", vulgarity);

@@ -27,10 +27,11 @@ using namespace napisy_detail;
 
 namespace {
 
-// The footer text F: the service's web address, then the fixed words.
-std::string TekstStopki() {
-    return Setting(ustawienia::adres_stopki) +
-           " - nowa jakość napisów.|Napisy zostały specjalnie dopasowane do Twojej wersji filmu.";
+// The footer text F: the service's web address, then the fixed words; its two lines are separated the
+// way the format separates a unit's lines (CR LF in SubRip, where "|" is text).
+std::string TekstStopki(TTypNapisow typ) {
+    return Setting(ustawienia::adres_stopki) + " - nowa jakość napisów." + (typ == tnSRT ? "\r\n" : "|") +
+           "Napisy zostały specjalnie dopasowane do Twojej wersji filmu.";
 }
 
 // Everything after the current position of a stream, bounded by kMaksRozmiarNapisow.
@@ -47,6 +48,46 @@ std::string ReadRest(std::istream& stream) {
 
 std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
     return what + " \"" + path.string() + "\": " + std::strerror(errno);
+}
+
+// A SubRip cue's text from the lines between its timing line and the next cue: the lines joined by
+// CR LF, without the empty ones and those of spaces alone (a cue's text never holds one; between the
+// blocks they only separate).
+std::string TekstBlokuSRT(std::string_view block) {
+    std::string text;
+    text.reserve(block.size());
+    for (std::size_t start = 0; start < block.size();) {
+        std::size_t end = std::min(block.find("\r\n", start), block.size());
+        std::string_view line = block.substr(start, end - start);
+        if (line.find_first_not_of(" \t") != std::string_view::npos)
+            text.append(text.empty() ? "" : "\r\n").append(line);
+        start = end + 2;
+    }
+    return text;
+}
+
+// The greatest start among the last ten of the units `wlicz` takes.
+template <typename Pred> std::int32_t NajpozniejszyStart(const std::vector<TUNP>& units, Pred wlicz) {
+    std::int32_t greatest = 0;
+    bool any = false;
+    int counted = 0;
+    for (std::size_t i = units.size(); i-- > 0 && counted < 10;) {
+        if (!wlicz(i))
+            continue;
+        greatest = any ? std::max(greatest, units[i].Pocz) : units[i].Pocz;
+        any = true;
+        ++counted;
+    }
+    return greatest;
+}
+
+// "hh:mm:ss" of a time in milliseconds, rounded to whole seconds.
+std::string CzasSformatowany(std::int32_t ms) {
+    std::int64_t t = RoundHalfEven(ms / 1000.0);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2lld:%.2lld:%.2lld", static_cast<long long>(t / 3600),
+                  static_cast<long long>(t / 60 % 60), static_cast<long long>(t % 60));
+    return text;
 }
 
 // Bit 7 of every byte of `w` that equals `b` (exact, no false positives).
@@ -178,8 +219,12 @@ bool PoczatekLinii(std::string_view t, std::size_t at) {
            before("\xE2\x80\xA8") || before("\xE2\x80\xA9");
 }
 
+// How the SubRip recogniser starts: a counter line, then the timing line.
+constexpr std::string_view kPoczatekSRT = "^(?:\\x{FEFF})?[ \\t]*[0-9]+[ \\t]*\\r\\n([0-9]";
+
 // A quick test that every match of a "^"-led recogniser passes at its start, read off the pattern's
-// beginning ("^{", "^\\[", "^([0-9]{1,2}):"); patterns it does not know are tried at every line start.
+// beginning ("^{", "^\\[", "^([0-9]{1,2}):", the SubRip counter line); patterns it does not know are
+// tried at every line start.
 using TSzybkiTest = bool (*)(std::string_view text, std::size_t at);
 TSzybkiTest QuickTest(std::string_view pattern) {
     if (pattern.starts_with("^{"))
@@ -198,6 +243,25 @@ TSzybkiTest QuickTest(std::string_view pattern) {
             std::size_t k = at;
             return number(k) && k < t.size() && t[k++] == ':' && number(k) && k < t.size() && t[k++] == ':' &&
                    number(k) && k < t.size() && std::string_view(":;= ").find(t[k]) != std::string_view::npos;
+        };
+    if (pattern.starts_with(kPoczatekSRT))
+        return [](std::string_view t, std::size_t at) { // [BOM] [ \t]* digits [ \t]* CR LF digit
+            auto is = [&](std::size_t k, char c) { return k < t.size() && t[k] == c; };
+            auto digit = [&](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+            auto blanks = [&](std::size_t& k) {
+                while (is(k, ' ') || is(k, '\t'))
+                    ++k;
+            };
+            std::size_t k = at;
+            if (t.substr(k, 3) == "\xEF\xBB\xBF")
+                k += 3;
+            blanks(k);
+            if (!digit(k))
+                return false;
+            while (digit(k))
+                ++k;
+            blanks(k);
+            return is(k, '\r') && is(k + 1, '\n') && digit(k + 2);
         };
     return [](std::string_view, std::size_t) { return true; };
 }
@@ -221,51 +285,6 @@ TDopasowania Dopasuj(const TPattern& recogniser, std::string_view text,
         }
         ++found.count;
     };
-    constexpr std::string_view kOgonSRT = "(.*)(?:\\r\\n){2}";
-    if (pattern.starts_with("[0-9]+(?:\\r\\n)") && pattern.ends_with(kOgonSRT) && found.groups == 10) {
-        // SubRip. A match starts in the run of digits right before a CR LF, and wherever it starts in
-        // that run the rest of it is the same; so only the first digit of each such run (at or after
-        // the end of the previous match) is tried, anchored. The text group, lazy and followed by two
-        // CR LF, ends at the first CR LF CR LF after the time line (the time line can be matched in
-        // one way only, and the text holds no lone CR or LF); without one no match can follow at all.
-        // That finds the same successive matches as the search through the whole text.
-        //
-        // The time line is matched without the lazy text group; its groups can match in one way only
-        // (each is followed by a character it cannot take), so greedy quantifiers find the same, quicker.
-        TRegex naglowek(pattern.substr(0, pattern.size() - kOgonSRT.size()),
-                        recogniser.Options & ~preUnGreedy);
-        if (lineStarts.empty())
-            lineStarts = LineStarts(text);
-        std::size_t end = 0;
-        TRegex::TMatch m;
-        for (std::uint32_t lineStart : lineStarts) {
-            if (lineStart < 2 || text[lineStart - 1] != '\n' || text[lineStart - 2] != '\r')
-                continue;
-            std::size_t runEnd = lineStart - 2, run = runEnd;
-            while (run > end && text[run - 1] >= '0' && text[run - 1] <= '9')
-                --run;
-            // The time line must follow: one or two digits and a colon.
-            auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
-            auto colon = [&](std::size_t k) { return k < text.size() && text[k] == ':'; };
-            if (run == runEnd || run < end || !digit(lineStart) ||
-                !(colon(lineStart + 1) || (digit(lineStart + 1) && colon(lineStart + 2))) ||
-                !naglowek.MatchAt(text, run, m))
-                continue;
-            std::size_t tekst = m.End(0), stop = text.find("\r\n\r\n", tekst);
-            if (stop == std::string_view::npos)
-                break;
-            for (int g = 0; g < 9; ++g) {
-                found.offsets.push_back(static_cast<std::uint32_t>(g == 0 ? m.Begin(0) : m.Begin(g)));
-                found.offsets.push_back(
-                    static_cast<std::uint32_t>(g == 0 ? stop + 4 : std::max(m.Begin(g), m.End(g))));
-            }
-            found.offsets.push_back(static_cast<std::uint32_t>(tekst));
-            found.offsets.push_back(static_cast<std::uint32_t>(stop));
-            ++found.count;
-            end = stop + 4;
-        }
-        return found;
-    }
     if (!regex.StartsAtLineStart()) {
         regex.ForEachMatch(text, keep, true);
         return found;
@@ -367,10 +386,12 @@ const std::vector<TPattern>& TNapisy::Patterns() {
         {tnMDVD, "^{([0-9]+)}{([0-9]*)}([^\\n\\r]*)", preCaseLess | preMultiLine},
         {tnMPL2, "^\\[([0-9]+)\\]\\[([0-9]*)\\]([^\\n\\r]*)", preCaseLess | preMultiLine},
         {tnTMPLAYER, "^([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})[:;= ]([^\\n\\r]*)", preCaseLess | preMultiLine},
+        // SubRip: where a cue starts, a counter line (spaces around the number allowed) and a timing line
+        // (anything after the end time allowed, such as position fields). The text runs to the next cue.
         {tnSRT,
-         "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> "
-         "([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}",
-         preCaseLess | preMultiLine | preSingleLine | preUnGreedy},
+         "^(?:\\x{FEFF})?[ \\t]*[0-9]+[ \\t]*\\r\\n([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> "
+         "([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3})(?![0-9])[^\\r\\n]*\\r\\n",
+         preCaseLess | preMultiLine},
     };
     return recognisers;
 }
@@ -449,6 +470,7 @@ void TNapisy::Parse(std::string text) {
     // Format detection: the recogniser with the most matches; a later one wins only with more. The
     // matches of the one kept so far are remembered, so the winner's text is not searched again.
     FUNP.clear();
+    FDodanaStopka.clear();
     FTypNapisow = tnUnknown;
     std::vector<std::uint32_t> lineStarts;
     TDopasowania best;
@@ -463,9 +485,9 @@ void TNapisy::Parse(std::string text) {
         return;
     FTypNapisow = FTypNapisowNew = best.typ;
     FUNP.reserve(best.count + 4);
-    ReadUnits(best);
+    const bool naglowek = ReadUnits(best);
 
-    UsunLinieFPS();
+    UsunLinieFPS(naglowek);
     if (!SzukajStopki(true)) {
         DodajStopke();
         DodanoStopke = true;
@@ -473,9 +495,10 @@ void TNapisy::Parse(std::string text) {
     UzupelnijKonce();
 }
 
-void TNapisy::ReadUnits(const TDopasowania& found) {
+bool TNapisy::ReadUnits(const TDopasowania& found) {
     const std::string_view text = FOrginal;
     const int width = 2 * found.groups;
+    bool naglowek = false;
     for (std::size_t k = 0; k < found.count; ++k) {
         const std::uint32_t* ov = found.offsets.data() + k * static_cast<std::size_t>(width);
         auto group = [&](int g) { return text.substr(ov[2 * g], ov[2 * g + 1] - ov[2 * g]); };
@@ -487,8 +510,11 @@ void TNapisy::ReadUnits(const TDopasowania& found) {
                 pocz = Wrap32(RoundHalfEven(num(1) / FFPS * 1000));
                 konc = Wrap32(RoundHalfEven(num(2) / FFPS * 1000));
             }
-            if (pocz >= 0)
+            if (pocz >= 0) {
+                if (FUNP.empty())
+                    naglowek = num(1) <= 1 && num(2) <= 1; // where the frame-rate line stands: {1}{1}
                 FUNP.emplace_back(pocz, konc, std::string(group(3)));
+            }
             break;
         }
         case tnMPL2:
@@ -502,20 +528,25 @@ void TNapisy::ReadUnits(const TDopasowania& found) {
             auto time = [&](int g) {
                 return (num(g) * 3600 + num(g + 1) * 60 + num(g + 2)) * 1000 + num(g + 3);
             };
-            FUNP.emplace_back(time(1), time(5), std::string(group(9)));
+            // The text runs from the timing line to the next cue's counter line.
+            const std::size_t from = ov[1], to = k + 1 < found.count ? ov[width] : text.size();
+            FUNP.emplace_back(time(1), time(5), TekstBlokuSRT(text.substr(from, to - from)));
             break;
         }
         default:
             break;
         }
     }
+    return naglowek;
 }
 
-void TNapisy::UsunLinieFPS() {
-    if (FUNP.size() <= 1)
+void TNapisy::UsunLinieFPS(bool naglowek) {
+    // Only a MicroDVD line in the frame-rate line's place is one: elsewhere a first subtitle that is a
+    // number ("1984") is a subtitle.
+    if (!naglowek || FUNP.size() <= 1)
         return;
-    TRegex naglowek("^[0-9]*[.,]{0,1}[0-9]*$", 0, false);
-    if (naglowek.CountMatches(FUNP.front().Napis, true) == 1)
+    TRegex liczba("^[0-9]*[.,]{0,1}[0-9]*$", 0, false);
+    if (liczba.CountMatches(FUNP.front().Napis, true) == 1)
         FUNP.erase(FUNP.begin());
 }
 
@@ -544,8 +575,13 @@ bool TNapisy::SzukajStopki(bool jednostkiZTekstu) const {
 void TNapisy::DodajStopke() {
     if (FUNP.size() <= 10)
         return;
-    const std::string F = TekstStopki();
-    const std::string& E = DodatkowaStopka;
+    const std::string F = TekstStopki(FTypNapisow);
+    // The extra text's lines, "|" between them, the way SubRip has them where it is SubRip.
+    std::string E = DodatkowaStopka;
+    if (FTypNapisow == tnSRT) {
+        std::replace(E.begin(), E.end(), '|', '\n');
+        E = TekstBlokuSRT(NormalizeLineBreaks(std::move(E)));
+    }
     const std::int64_t L = FUNP.back().Pocz;
     const std::int64_t P0 = FUNP.front().Pocz;
 
@@ -578,8 +614,11 @@ void TNapisy::DodajStopke() {
     if (found) {
         auto at = FUNP.insert(FUNP.begin() + static_cast<std::ptrdiff_t>(position),
                               TUNP(Wrap32(S), Wrap32(S + 3950), F));
-        if (extra)
+        FDodanaStopka.push_back(position);
+        if (extra) {
             FUNP.insert(at + 1, TUNP(Wrap32(S + 4050), Wrap32(S + 5850), E));
+            FDodanaStopka.push_back(position + 1);
+        }
     }
 
     TUNP& last = FUNP.back();
@@ -587,6 +626,7 @@ void TNapisy::DodajStopke() {
         last.Konc = Wrap32(std::int64_t{last.Pocz} + 2000);
     const std::int64_t T = last.Konc;
     const std::int64_t start = T < 2'700'000 ? T + 1000 : T + 9000;
+    FDodanaStopka.push_back(FUNP.size());
     FUNP.emplace_back(Wrap32(start), Wrap32(start + 3950), F);
 }
 
@@ -607,23 +647,41 @@ void TNapisy::UzupelnijKonce() {
 }
 
 std::int32_t TNapisy::czas_trwania_msec() const {
-    if (FTypNapisow == tnUnknown || FUNP.empty())
+    if (FTypNapisow == tnUnknown)
         return 0;
-    std::size_t from = FUNP.size() > 10 ? FUNP.size() - 10 : 0;
-    std::int32_t greatest = FUNP[from].Pocz;
-    for (std::size_t i = from; i < FUNP.size(); ++i)
-        greatest = std::max(greatest, FUNP[i].Pocz);
-    return greatest;
+    return NajpozniejszyStart(FUNP, [](std::size_t) { return true; });
 }
 
 std::string TNapisy::czas_trwania_sformatowany() const {
+    return FTypNapisow == tnUnknown ? "00:00:00" : CzasSformatowany(czas_trwania_msec());
+}
+
+std::vector<bool> TNapisy::JednostkiStopki() const {
+    std::vector<bool> stopka(FUNP.size(), false);
+    for (std::size_t i : FDodanaStopka)
+        if (i < stopka.size()) // units replaced since the parse hold no added footer
+            stopka[i] = true;
+    const std::string domena = EscapeRegexKeepingDots(LowerCase(Setting(ustawienia::domena)));
+    const TRegex linia(domena + ".*nowa jakość napisów", preCaseLess | preMultiLine);
+    for (std::size_t i = 0; i < FUNP.size(); ++i)
+        stopka[i] = stopka[i] || linia.Matches(FUNP[i].Napis, true);
+    return stopka;
+}
+
+std::size_t TNapisy::LiczbaNapisow() const {
+    const std::vector<bool> stopka = JednostkiStopki();
+    return static_cast<std::size_t>(std::count(stopka.begin(), stopka.end(), false));
+}
+
+std::int32_t TNapisy::czas_trwania_napisow_msec() const {
     if (FTypNapisow == tnUnknown)
-        return "00:00:00";
-    std::int64_t t = RoundHalfEven(czas_trwania_msec() / 1000.0);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2lld:%.2lld:%.2lld", static_cast<long long>(t / 3600),
-                  static_cast<long long>(t / 60 % 60), static_cast<long long>(t % 60));
-    return text;
+        return 0;
+    const std::vector<bool> stopka = JednostkiStopki();
+    return NajpozniejszyStart(FUNP, [&](std::size_t i) { return !stopka[i]; });
+}
+
+std::string TNapisy::czas_trwania_napisow_sformatowany() const {
+    return FTypNapisow == tnUnknown ? "00:00:00" : CzasSformatowany(czas_trwania_napisow_msec());
 }
 
 void TNapisy::UstawKolejnyFormat(int skok) {

@@ -34,7 +34,9 @@ const char* NazwaFormatu(TTypNapisow typ);
 inline constexpr std::size_t kMaksRozmiarNapisow = 64u << 20;
 
 // One subtitle unit: times in milliseconds from the start of the film (Konc 0 while unknown); text
-// lines separated by "|" in the single-line formats and by CR LF in SubRip.
+// lines separated by "|" in the single-line formats and by CR LF in SubRip (where "|" is text, and
+// no line is empty or of spaces alone). The text keeps the markup of the format it was read in;
+// writing translates it (svZnaczniki.h).
 struct TUNP {
     TUNP(std::int32_t aPocz, std::int32_t aKonc, std::string aNapis)
         : Pocz(aPocz), Konc(aKonc), Napis(std::move(aNapis)) {}
@@ -97,8 +99,16 @@ public:
     void SetFPS_new(double value) { FFPS_new = value; }
     std::string format_napisow_org() const { return NazwaFormatu(FTypNapisow); }
     std::string format_napisow_new() const { return NazwaFormatu(FTypNapisowNew); }
+    // The greatest start among the last ten units, the service's footer included.
     std::int32_t czas_trwania_msec() const;
     std::string czas_trwania_sformatowany() const;
+    // The same facts of the subtitles alone: without the units of the service's footer (those the
+    // last parse added and those that hold the footer line already).
+    std::size_t LiczbaNapisow() const;
+    std::int32_t czas_trwania_napisow_msec() const;
+    std::string czas_trwania_napisow_sformatowany() const;
+    // Per unit: whether it belongs to the service's footer.
+    std::vector<bool> JednostkiStopki() const;
     void UstawKolejnyFormat(int skok);
     bool StopkaIstnieje() const;
 
@@ -188,9 +198,10 @@ public:
 private:
     void Load(std::string_view bytes, std::string_view hashed);
     void Parse(std::string text);
-    void ReadUnits(const struct TDopasowania& found);
+    // True when the first unit stands where a MicroDVD frame-rate line stands ({1}{1}).
+    bool ReadUnits(const struct TDopasowania& found);
     bool SzukajStopki(bool jednostkiZTekstu) const;
-    void UsunLinieFPS();
+    void UsunLinieFPS(bool naglowek);
     void DodajStopke();
     void UzupelnijKonce();
     std::string Generuj(TTypNapisow typ) const;
@@ -203,6 +214,7 @@ private:
     std::string FOrginal; // the loaded lines, joined with CR LF
     std::vector<TUNP> FUNP;
     std::shared_ptr<const TByteSpool::TPiece> FOdlozony; // FOrginal while put aside
+    std::vector<std::size_t> FDodanaStopka; // where the footer step put its units
     // analysis
     int Fwulgarnosc = 0;
     std::string FAutor;

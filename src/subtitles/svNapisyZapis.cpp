@@ -4,6 +4,7 @@
 #include "platform/Folder.h"
 #include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
+#include "subtitles/svZnaczniki.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,14 +73,6 @@ char* PutText(char* p, std::string_view text) {
     return std::copy(text.begin(), text.end(), p);
 }
 
-// The text with every `from` replaced by `to`.
-void AppendReplacing(std::string& out, std::string_view text, std::string_view from, std::string_view to) {
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(from, start)) != std::string_view::npos; start = at + from.size())
-        out.append(text.substr(start, at - start)).append(to);
-    out.append(text.substr(start));
-}
-
 // The longest file name the folder's file system takes (143 bytes on an eCryptfs home, 255 on most).
 std::size_t NameMax(const TFolder& folder) {
     const long max = ::fpathconf(folder.Fd(), _PC_NAME_MAX);
@@ -144,6 +137,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
     std::string out;
     out.reserve(FOrginal.size() + FUNP.size() * 24 + 64);
     char line[160];
+    TZnaczniki znaczniki(FTypNapisow, typ);
     switch (typ) {
     case tnMDVD: {
         if (FFPS == 0)
@@ -158,7 +152,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
             p = PutText(p, "}{");
             p = PutInt(p, RoundHalfEven(static_cast<double>(unit.Konc) * FFPS / 1000));
             out.append(line, PutText(p, "}"));
-            AppendReplacing(out, unit.Napis, "\r\n", "|");
+            znaczniki.Dopisz(out, unit.Napis);
             out.append("\r\n");
         }
         break;
@@ -170,7 +164,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
             p = PutText(p, "][");
             p = PutInt(p, RoundHalfEven(unit.Konc / 100.0));
             out.append(line, PutText(p, "]"));
-            AppendReplacing(out, unit.Napis, "\r\n", "|");
+            znaczniki.Dopisz(out, unit.Napis);
             out.append("\r\n");
         }
         break;
@@ -187,7 +181,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
             *p++ = ',';
             p = PutPadded(p, unit.Konc % 1000, 3);
             out.append(line, PutText(p, "\r\n"));
-            AppendReplacing(out, unit.Napis, "|", "\r\n");
+            znaczniki.Dopisz(out, unit.Napis);
             out.append("\r\n\r\n");
         }
         break;
@@ -196,7 +190,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
         for (const auto& unit : FUNP) {
             char* p = PutClock(line, unit.Pocz);
             out.append(line, PutText(p, ":"));
-            AppendReplacing(out, unit.Napis, "\r\n", "|");
+            znaczniki.Dopisz(out, unit.Napis);
             out.append("\r\n");
         }
         break;

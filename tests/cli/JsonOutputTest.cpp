@@ -150,8 +150,10 @@ TEST_F(JsonOutputTest, EveryCommandPrintsObjectsWithItsOwnKeys) {
     EXPECT_EQ(records[0]["Nazwa pliku"], "sample.avi");
 
     records = Json({"analyze", (fs::path(SUBVANE_FIXTURES) / "subtitles" / "sample.srt").string()});
-    ExpectKeys(records, {"format", "units", "duration", "language", "author", "vulgarity", "hash"}, 1);
-    EXPECT_TRUE(records[0]["units"].is_number_integer());
+    ExpectKeys(records, {"format", "units", "duration", "footer", "language", "author", "vulgarity", "hash"},
+               1);
+    EXPECT_EQ(records[0]["units"], 12);
+    EXPECT_EQ(records[0]["footer"], 2);
     EXPECT_TRUE(records[0]["vulgarity"].is_number_integer());
 
     records = Json({"answer", (fs::path(SUBVANE_FIXTURES) / "answers" / "full-utf8.xml").string()});

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace subvane {
 namespace {
@@ -66,22 +67,54 @@ TEST_F(SubtitleCommands, ConvertKeepsOrOverwritesAnExistingFile) {
     EXPECT_NE(ReadFile(dir / "film.napisy.srt").find("Za\xBF\xF3\xB3\xE6"), std::string::npos);
 }
 
-TEST_F(SubtitleCommands, ConvertAtFrameRateZeroReportsAndWritesTheText) {
+// Nothing converted is no success: exit status 2, the reason, and no file written or moved aside.
+TEST_F(SubtitleCommands, ConvertRefusesWhatItCannotConvert) {
+    WriteFile(dir / "a.txt", "To nie są napisy.\n");
     WriteFile(dir / "zero.txt", "{250}{300}Ala\r\n");
-    auto r = Subvane({"convert", (dir / "zero.txt").string(), "--fps", "0", "--format", "mdvd", "--encoding",
-                      "utf8", "--out", (dir / "wynik").string()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("FPS=0"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(dir / "wynik.txt"), "\xEF\xBB\xBF{250}{300}Ala\r\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{(dir / "a.txt").string(), "--format", "mdvd"},
+         (dir / "a.txt").string() + ": nie rozpoznano formatu napisów"},
+        {{(dir / "a.txt").string(), "--format", "orig", "--out", (dir / "wynik").string()},
+         (dir / "a.txt").string() + ": nie rozpoznano formatu napisów"},
+        {{(dir / "zero.txt").string(), "--fps", "0", "--format", "srt", "--out", (dir / "wynik").string()},
+         "błędna liczba klatek na sekundę: 0 (dozwolona od 1 do 1000)"},
+        {{(dir / "zero.txt").string(), "--fps", "1e9", "--format", "mdvd"}, "(dozwolona od 1 do 1000)"},
+    };
+    auto files = [&] {
+        std::set<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "config")
+                names.insert(entry.path().filename());
+        return names;
+    };
+    const std::set<fs::path> before = files();
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = Subvane(args);
+        EXPECT_EQ(r.exitCode, 2) << c.reason;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(files(), before) << c.reason;
+        EXPECT_EQ(ReadFile(dir / "a.txt"), "To nie są napisy.\n");
+    }
+    auto r = Subvane({"analyze", (dir / "zero.txt").string(), "--fps", "0"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("(dozwolona od 1 do 1000)"), std::string::npos) << r.err;
 }
 
 TEST_F(SubtitleCommands, AnalyzePrintsTheFacts) {
     auto r = Subvane({"analyze", kSamples + "/sample-mdvd.txt", "--fps", "25"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string md5 = RunProgram({"/usr/bin/md5sum", kSamples + "/sample-mdvd.txt"}).out.substr(0, 32);
+    // The subtitles' own twelve units and length; the service's footer (an opening and a closing unit) apart.
     EXPECT_EQ(r.out, "format: MicroDVD\n"
-                     "units: 14\n"
-                     "duration: 00:00:49\n"
+                     "units: 12\n"
+                     "duration: 00:00:45\n"
+                     "footer: 2\n"
                      "language: polski\n"
                      "author: szybki\\_bazant\n"
                      "vulgarity: 0\n"

@@ -18,6 +18,8 @@ using test::Wczytaj;
 
 const std::string kFooter =
     "www.subvane.example - nowa jakość napisów.|Napisy zostały specjalnie dopasowane do Twojej wersji filmu.";
+const std::string kFooterSRT = "www.subvane.example - nowa jakość napisów.\r\nNapisy zostały specjalnie "
+                               "dopasowane do Twojej wersji filmu.";
 
 TEST_F(NapisyTest, NewDocumentIsEmptyAndUnknown) {
     TNapisy napisy(23.976);
@@ -31,11 +33,7 @@ TEST_F(NapisyTest, NewDocumentIsEmptyAndUnknown) {
     EXPECT_EQ(napisy.czas_trwania_sformatowany(), "00:00:00");
     ASSERT_EQ(napisy.Patterns().size(), 4u);
     EXPECT_EQ(napisy.Patterns()[0].TypNapisow, tnMDVD);
-    EXPECT_EQ(
-        napisy.Patterns()[3].PatternStr,
-        "[0-9]+(?:\\r\\n)([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}),([0-9]{1,3}) --> ([0-9]{1,2}):([0-9]{1,2}):"
-        "([0-9]{1,2}),([0-9]{1,3})(?:\\r\\n|\\n|\\r)(.*)(?:\\r\\n){2}");
-    EXPECT_EQ(napisy.Patterns()[3].Options, preCaseLess | preMultiLine | preSingleLine | preUnGreedy);
+    EXPECT_EQ(napisy.Patterns()[3].TypNapisow, tnSRT);
 }
 
 TEST_F(NapisyTest, DisplayNamesAndFormatStepping) {
@@ -78,7 +76,8 @@ TEST_F(NapisyTest, EveryFixtureReadsTheSameSubtitles) {
         // 12 subtitles, an opening footer (first start 12 s) and a closing one.
         ASSERT_EQ(napisy.UNP().size(), 14u);
         EXPECT_TRUE(napisy.DodanoStopke);
-        EXPECT_EQ(napisy.UNP()[0].Napis, kFooter);
+        // The footer's two lines are separated the format's way.
+        EXPECT_EQ(napisy.UNP()[0].Napis, c.typ == tnSRT ? kFooterSRT : kFooter);
         EXPECT_EQ(napisy.UNP()[1].Napis, "Zażółć gęślą jaźń.");
         EXPECT_EQ(napisy.UNP()[1].Pocz, 12000);
         EXPECT_EQ(napisy.UNP()[2].Pocz, c.secondStart);
@@ -164,18 +163,26 @@ TEST_F(NapisyTest, LineBreaksOfAnyKindReadAlike) {
     EXPECT_EQ(bezKonca.Orginal(), "[1][2]a\r\n");
 }
 
-TEST_F(NapisyTest, SubRipLastBlockNeedsAnEmptyLineAfterIt) {
-    TNapisy napisy(25);
-    Wczytaj(napisy,
-            "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nB\r\n");
-    ASSERT_EQ(napisy.UNP().size(), 1u);
-    EXPECT_EQ(napisy.UNP()[0].Napis, "A");
+TEST_F(NapisyTest, SubRipCuesStartWithACounterAndATimingLine) {
     // hours, minutes, seconds and milliseconds of one or two and one to three digits
     TNapisy krotkie(25);
     Wczytaj(krotkie, "7\r\n1:2:3,4 --> 01:02:03,45\r\nX\r\n\r\n");
     ASSERT_EQ(krotkie.UNP().size(), 1u);
     EXPECT_EQ(krotkie.UNP()[0].Pocz, 3723004);
     EXPECT_EQ(krotkie.UNP()[0].Konc, 3723045);
+    // Not a timing line: four digits of milliseconds, another arrow; text before the first cue is
+    // no cue; a cue without a counter is text of the one before.
+    for (const char* text :
+         {"1\r\n00:00:01,0000 --> 00:00:02,000\r\nA\r\n", "1\r\n00:00:01,000 -> 00:00:02,000\r\nA\r\n"}) {
+        TNapisy napisy(25);
+        Wczytaj(napisy, text);
+        EXPECT_EQ(napisy.TypNapisow(), tnUnknown) << text;
+    }
+    TNapisy napisy(25);
+    Wczytaj(napisy, "Tytuł\r\n\r\n1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n"
+                    "00:00:03,000 --> 00:00:04,000\r\nB\r\n");
+    ASSERT_EQ(napisy.UNP().size(), 1u);
+    EXPECT_EQ(napisy.UNP()[0].Napis, "A\r\n00:00:03,000 --> 00:00:04,000\r\nB");
 }
 
 TEST_F(NapisyTest, TieGoesToTheEarlierRecogniserAndNothingMatchedIsUnknown) {
@@ -206,11 +213,18 @@ TEST_F(NapisyTest, MicroDvdFrameRateLineAndFrames) {
     EXPECT_EQ(napisy.UNP()[0].Napis, "Ala|ma kota");
     EXPECT_DOUBLE_EQ(napisy.FPS(), 25); // the line is not a frame rate for the document
 
-    // Header texts: empty, digits with one "." or ","; not two separators or letters.
-    for (const auto& [header, dropped] : std::vector<std::pair<std::string, bool>>{
-             {"", true}, {"25", true}, {"29,97", true}, {".5", true}, {"1.2.3", false}, {"25 fps", false}}) {
+    // Header texts: empty, digits with one "." or ","; not two separators or letters. Only a line in
+    // the frame-rate line's place ({1}{1}, {0}{0}) is one.
+    for (const auto& [header, dropped] : std::vector<std::pair<std::string, bool>>{{"{1}{1}", true},
+                                                                                   {"{1}{1}25", true},
+                                                                                   {"{1}{1}29,97", true},
+                                                                                   {"{0}{0}.5", true},
+                                                                                   {"{1}{1}1.2.3", false},
+                                                                                   {"{1}{1}25 fps", false},
+                                                                                   {"{25}{50}1984", false},
+                                                                                   {"{1}{2}25", false}}) {
         TNapisy n(25);
-        Wczytaj(n, "{1}{1}" + header + "\r\n{250}{300}A\r\n");
+        Wczytaj(n, header + "\r\n{250}{300}A\r\n");
         EXPECT_EQ(n.UNP().size(), dropped ? 1u : 2u) << header;
     }
     TNapisy jedna(25); // a single unit is never dropped
@@ -452,6 +466,33 @@ TEST_F(NapisyTest, DurationIsTheLatestOfTheLastTenStarts) {
     EXPECT_EQ(polowa.czas_trwania_sformatowany(), "00:00:02");
 }
 
+TEST_F(NapisyTest, TheSubtitlesOwnUnitsAndDurationLeaveTheFooterOut) {
+    TNapisy napisy(25);
+    napisy.DodatkowaStopka = "E";
+    Wczytaj(napisy,
+            Mpl2Lines(11, 12000)); // starts 12 s to 22 s: an opening footer, its extra unit, a closing one
+    ASSERT_EQ(napisy.UNP().size(), 14u);
+    EXPECT_EQ(napisy.czas_trwania_msec(), 23500); // the closing footer's start
+    EXPECT_EQ(napisy.LiczbaNapisow(), 11u);
+    EXPECT_EQ(napisy.czas_trwania_napisow_msec(), 22000);
+    EXPECT_EQ(napisy.czas_trwania_napisow_sformatowany(), "00:00:22");
+    // Saved and read again, the footer is part of the text; its lines are still not the subtitles' own.
+    TNapisy zapisane(25);
+    Wczytaj(zapisane, napisy.Tekst(tnSRT));
+    ASSERT_EQ(zapisane.UNP().size(), 14u);
+    EXPECT_EQ(zapisane.LiczbaNapisow(), 12u); // the extra text is not recognisable as the footer
+    EXPECT_EQ(zapisane.czas_trwania_napisow_msec(), 22000);
+
+    TNapisy krotkie(25); // ten units: no footer
+    Wczytaj(krotkie, Mpl2Lines(10));
+    EXPECT_EQ(krotkie.LiczbaNapisow(), 10u);
+    EXPECT_EQ(krotkie.czas_trwania_napisow_msec(), krotkie.czas_trwania_msec());
+    TNapisy nieznane(25);
+    Wczytaj(nieznane, "To nie są napisy.\r\n");
+    EXPECT_EQ(nieznane.LiczbaNapisow(), 0u);
+    EXPECT_EQ(nieznane.czas_trwania_napisow_sformatowany(), "00:00:00");
+}
+
 TEST_F(NapisyTest, UnreadableFileLeavesTheDocumentAsItWas) {
     TNapisy napisy(25);
     napisy.LoadFromFile(kSubtitleFixtures + "/sample.srt");
@@ -542,7 +583,11 @@ TEST_F(NapisyTest, RecognisersFindWhatThePlainSearchFinds) {
                                              "1\r\n00:00:01,000 --> 00:00:02,000\r\n",
                                              "{1}{2}x\r\n",
                                              "[1][2]x\r\n",
-                                             "1:2:3 x\r\n"};
+                                             "1:2:3 x\r\n",
+                                             "\t",
+                                             "\xEF\xBB\xBF",
+                                             "00:00:01,000 --> 00:00:02,000 X1:1\r\n",
+                                             "00:00:01,0000 --> 00:00:02,0001"};
     std::mt19937 random(42);
     TNapisy napisy(25);
     for (int round = 0; round < 1500; ++round) {

@@ -173,11 +173,23 @@ TEST_F(NapisyTest, ConversionsKeepTheUnits) {
             if (typ != tnSRT)
                 for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
                     text.replace(at, 2, "|");
-            else
-                for (std::size_t at; (at = text.find('|')) != std::string::npos;)
-                    text.replace(at, 1, "\r\n");
-            EXPECT_EQ(back.UNP()[i].Napis, text);
+            if (i != 3 || typ == tnSRT) { // the italic line: ItalicIsSaidEachFormatsWay
+                EXPECT_EQ(back.UNP()[i].Napis, text) << i;
+            }
         }
+    }
+}
+
+TEST_F(NapisyTest, ItalicIsSaidEachFormatsWay) {
+    TNapisy srt(25);
+    srt.LoadFromFile(kSubtitleFixtures + "/sample.srt");
+    const std::string zdanie = "Chodź szybko, zanim ktoś zauważy.";
+    ASSERT_EQ(srt.UNP()[3].Napis, "<i>" + zdanie + "</i>");
+    for (const auto& [typ, text] : std::vector<std::pair<TTypNapisow, std::string>>{
+             {tnMDVD, "{y:i}" + zdanie}, {tnMPL2, "/" + zdanie}, {tnTMPLAYER, zdanie}}) {
+        TNapisy back(25);
+        Wczytaj(back, srt.Tekst(typ));
+        EXPECT_EQ(back.UNP()[3].Napis, text) << NazwaFormatu(typ);
     }
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "subtitles/svNapisy.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace subvane::napisy_detail {
+
+// Writes the texts of units read in one format as texts of another. A unit keeps the markup of the
+// format it was read in; what both formats can say (italic, bold, underline, strikeout of a line or of
+// the whole unit) is translated, what the target cannot say (colours, fonts, sizes, positions, and all
+// of it in TMPlayer) is left out, so no markup of another format shows on the screen. Within one
+// format the text stays as it is. SubRip never gets an empty line inside a unit's text: a player
+// would take it for the end of the unit.
+//
+// Markup read: SubRip <i> <b> <u> <s> (also across lines) and <font ...> and {\...} (left out);
+// MicroDVD and MPL2 {y:...} for a line and {Y:...} for the unit, {c:...} {f:...} {s:...} {p:...}
+// {o:...} {h:...} (left out) and "/" at a line's start for an italic line. TMPlayer has none.
+class TZnaczniki {
+public:
+    TZnaczniki(TTypNapisow z, TTypNapisow na) : z_(z), na_(na) {}
+
+    // Appends `napis`, a unit's text as read in the first format, as a unit's text in the second.
+    void Dopisz(std::string& out, std::string_view napis);
+
+private:
+    struct TLinia {
+        std::string tekst;
+        unsigned styl = 0;
+    };
+    TLinia& Nowa();
+    // The lines of a text without markup, separated the target's way.
+    void DopiszLinie(std::string& out, std::string_view napis) const;
+    void RozbierzSRT(std::string_view napis);
+    void RozbierzJednoliniowy(std::string_view napis);
+    void Zloz(std::string& out) const;
+
+    TTypNapisow z_, na_;
+    std::vector<TLinia> linie_; // reused from unit to unit: the first `ile_` are this unit's
+    std::size_t ile_ = 0;
+};
+
+} // namespace subvane::napisy_detail
