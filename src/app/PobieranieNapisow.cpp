@@ -148,10 +148,10 @@ void TPobieranieNapisow::PobierzNapisy(const std::string& given, int lang, tSubN
         return;
     // The folder is kept from now on: what is written beside the video goes there, wherever its path
     // leads by then.
-    std::shared_ptr<const TFolderFilmu> folder;
+    std::shared_ptr<const TVideoFolder> folder;
     if (mode == DlFromFile) {
         try {
-            folder = foldery_.Wybierz(ss);
+            folder = videoFolders_.Choose(ss);
         } catch (const std::exception& e) {
             if (notifyMode.Unattended)
                 ui_.DoPodsumowania(e.what());
@@ -337,7 +337,7 @@ std::optional<std::string> TPobieranieNapisow::ZapiszWynik(TPobierzNapisyTask& t
     std::shared_ptr<const TFolder> folder;
     if (fromFile && !onCd && task.Folder) {
         try {
-            folder = task.Folder->Otworz();
+            folder = task.Folder->Open();
         } catch (const std::exception& e) {
             Powiedz(task.NotifyMode, e.what());
             return std::string();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FolderFilmu.h"
 #include "app/NotifyMode.h"
+#include "app/VideoFolder.h"
 #include "app/WynikPoszukiwan.h"
 #include "app/WysylkaWynikow.h"
 #include "service/ApiSubvane.h"
@@ -117,7 +117,7 @@ private:
     bool FPoolIdle = true;
     std::vector<std::string> FOtworzoneOpisy;
     TWysylkaWynikow FWysylka;
-    TFolderyFilmow foldery_;
+    TVideoFolders videoFolders_;
 };
 
 } // namespace subvane

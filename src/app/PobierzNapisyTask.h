@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FolderFilmu.h"
 #include "app/NotifyMode.h"
+#include "app/VideoFolder.h"
 #include "pool/ThreadPool.h"
 #include "service/ApiSubvane.h"
 
@@ -24,7 +24,7 @@ public:
 
     // Input.
     std::string FilePath;
-    std::shared_ptr<const TFolderFilmu> Folder; // the video's folder as chosen (DlFromFile)
+    std::shared_ptr<const TVideoFolder> Folder; // the video's folder as chosen (DlFromFile)
     std::string Hash;
     std::string SubtitlesLang; // "PL" or "ENG"
     TSubDownloadMode DownloadMode = DlFromFile;

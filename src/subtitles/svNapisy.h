@@ -36,7 +36,7 @@ inline constexpr std::size_t kMaksRozmiarNapisow = 64u << 20;
 // One subtitle unit: times in milliseconds from the start of the film (Konc 0 while unknown); text
 // lines separated by "|" in the single-line formats and by CR LF in SubRip (where "|" is text, and
 // no line is empty or of spaces alone). The text keeps the markup of the format it was read in;
-// writing translates it (svZnaczniki.h).
+// writing translates it (SubtitleMarkup.h).
 struct TUNP {
     TUNP(std::int32_t aPocz, std::int32_t aKonc, std::string aNapis)
         : Pocz(aPocz), Konc(aKonc), Napis(std::move(aNapis)) {}

@@ -3,8 +3,8 @@
 #include "platform/FileAttributes.h"
 #include "platform/Folder.h"
 #include "settings/Settings.h"
+#include "subtitles/SubtitleMarkup.h"
 #include "subtitles/svNapisy.h"
-#include "subtitles/svZnaczniki.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,7 +137,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
     std::string out;
     out.reserve(FOrginal.size() + FUNP.size() * 24 + 64);
     char line[160];
-    TZnaczniki znaczniki(FTypNapisow, typ);
+    TMarkupTranslator markup(FTypNapisow, typ);
     switch (typ) {
     case tnMDVD: {
         if (FFPS == 0)
@@ -152,7 +152,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
             p = PutText(p, "}{");
             p = PutInt(p, RoundHalfEven(static_cast<double>(unit.Konc) * FFPS / 1000));
             out.append(line, PutText(p, "}"));
-            znaczniki.Dopisz(out, unit.Napis);
+            markup.Append(out, unit.Napis);
             out.append("\r\n");
         }
         break;
@@ -164,7 +164,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
             p = PutText(p, "][");
             p = PutInt(p, RoundHalfEven(unit.Konc / 100.0));
             out.append(line, PutText(p, "]"));
-            znaczniki.Dopisz(out, unit.Napis);
+            markup.Append(out, unit.Napis);
             out.append("\r\n");
         }
         break;
@@ -181,7 +181,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
             *p++ = ',';
             p = PutPadded(p, unit.Konc % 1000, 3);
             out.append(line, PutText(p, "\r\n"));
-            znaczniki.Dopisz(out, unit.Napis);
+            markup.Append(out, unit.Napis);
             out.append("\r\n\r\n");
         }
         break;
@@ -190,7 +190,7 @@ std::string TNapisy::Generuj(TTypNapisow typ) const {
         for (const auto& unit : FUNP) {
             char* p = PutClock(line, unit.Pocz);
             out.append(line, PutText(p, ":"));
-            znaczniki.Dopisz(out, unit.Napis);
+            markup.Append(out, unit.Napis);
             out.append("\r\n");
         }
         break;

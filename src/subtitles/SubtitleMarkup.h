@@ -18,28 +18,28 @@ namespace subvane::napisy_detail {
 // Markup read: SubRip <i> <b> <u> <s> (also across lines) and <font ...> and {\...} (left out);
 // MicroDVD and MPL2 {y:...} for a line and {Y:...} for the unit, {c:...} {f:...} {s:...} {p:...}
 // {o:...} {h:...} (left out) and "/" at a line's start for an italic line. TMPlayer has none.
-class TZnaczniki {
+class TMarkupTranslator {
 public:
-    TZnaczniki(TTypNapisow z, TTypNapisow na) : z_(z), na_(na) {}
+    TMarkupTranslator(TTypNapisow z, TTypNapisow na) : from_(z), to_(na) {}
 
     // Appends `napis`, a unit's text as read in the first format, as a unit's text in the second.
-    void Dopisz(std::string& out, std::string_view napis);
+    void Append(std::string& out, std::string_view napis);
 
 private:
-    struct TLinia {
-        std::string tekst;
-        unsigned styl = 0;
+    struct TLine {
+        std::string text;
+        unsigned style = 0;
     };
-    TLinia& Nowa();
+    TLine& NewLine();
     // The lines of a text without markup, separated the target's way.
-    void DopiszLinie(std::string& out, std::string_view napis) const;
-    void RozbierzSRT(std::string_view napis);
-    void RozbierzJednoliniowy(std::string_view napis);
-    void Zloz(std::string& out) const;
+    void AppendPlainLines(std::string& out, std::string_view napis) const;
+    void SplitSubRip(std::string_view napis);
+    void SplitOneLineFormat(std::string_view napis);
+    void Join(std::string& out) const;
 
-    TTypNapisow z_, na_;
-    std::vector<TLinia> linie_; // reused from unit to unit: the first `ile_` are this unit's
-    std::size_t ile_ = 0;
+    TTypNapisow from_, to_;
+    std::vector<TLine> lines_; // reused from unit to unit: the first `used_` are this unit's
+    std::size_t used_ = 0;
 };
 
 } // namespace subvane::napisy_detail

@@ -1,4 +1,4 @@
-#include "app/FolderFilmu.h"
+#include "app/VideoFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +18,7 @@ std::pair<dev_t, ino_t> Identity(int fd) {
 
 } // namespace
 
-std::shared_ptr<const TFolder> TFolderFilmu::Otworz() const {
+std::shared_ptr<const TFolder> TVideoFolder::Open() const {
     if (held_)
         return held_;
     auto now = std::make_shared<const TFolder>(path_);
@@ -28,8 +28,8 @@ std::shared_ptr<const TFolder> TFolderFilmu::Otworz() const {
     return now;
 }
 
-std::shared_ptr<const TFolderFilmu> TFolderyFilmow::Wybierz(const std::string& videoPath) {
-    auto chosen = std::make_shared<TFolderFilmu>();
+std::shared_ptr<const TVideoFolder> TVideoFolders::Choose(const std::string& videoPath) {
+    auto chosen = std::make_shared<TVideoFolder>();
     chosen->path_ = std::filesystem::path(videoPath).parent_path().string();
     struct stat st {};
     if (::stat(chosen->path_.c_str(), &st) != 0)

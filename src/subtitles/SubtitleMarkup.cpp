@@ -1,5 +1,5 @@
 // Markup of a unit's text translated from the format it was read in to the format it is written in.
-#include "subtitles/svZnaczniki.h"
+#include "subtitles/SubtitleMarkup.h"
 
 #include <algorithm>
 
@@ -39,12 +39,12 @@ template <typename F> void KazdaLinia(std::string_view text, bool pionowaKreska,
 
 // The bits of the letters i, b, u, s in a MicroDVD style value ("i", "b,i", "ib").
 unsigned StylZWartosci(std::string_view value) {
-    unsigned styl = 0;
+    unsigned style = 0;
     for (char c : value)
         for (int k = 0; k < kStyle; ++k)
             if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == kLiteryStylow[k])
-                styl |= 1u << k;
-    return styl;
+                style |= 1u << k;
+    return style;
 }
 
 // A MicroDVD control code at `at` ("{y:i}", "{C:$0000FF}"): its length, or 0 when there is none.
@@ -56,9 +56,9 @@ std::size_t KodMicroDVD(std::string_view line, std::size_t at) {
     return end != std::string_view::npos && line[end] == '}' ? end + 1 - at : 0;
 }
 
-// A SubRip tag at `at` that markup consists of: its length, or 0. `styl` and `zamkniecie` tell which
+// A SubRip tag at `at` that markup consists of: its length, or 0. `style` and `zamkniecie` tell which
 // style it opens or closes (0 for <font ...>).
-std::size_t ZnacznikSRT(std::string_view line, std::size_t at, unsigned& styl, bool& zamkniecie) {
+std::size_t ZnacznikSRT(std::string_view line, std::size_t at, unsigned& style, bool& zamkniecie) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
     std::size_t k = at + 1;
     zamkniecie = k < line.size() && line[k] == '/';
@@ -66,12 +66,12 @@ std::size_t ZnacznikSRT(std::string_view line, std::size_t at, unsigned& styl, b
     const std::size_t nameStart = k;
     while (k < line.size() && lower(line[k]) >= 'a' && lower(line[k]) <= 'z')
         ++k;
-    styl = 0;
+    style = 0;
     if (k == nameStart + 1) {
         for (int s = 0; s < kStyle; ++s)
             if (lower(line[nameStart]) == kLiteryStylow[s])
-                styl = 1u << s;
-        return styl != 0 && k < line.size() && line[k] == '>' ? k + 1 - at : 0;
+                style = 1u << s;
+        return style != 0 && k < line.size() && line[k] == '>' ? k + 1 - at : 0;
     }
     std::string_view name = line.substr(nameStart, k - nameStart);
     const bool font = name.size() == 4 && std::equal(name.begin(), name.end(), "font",
@@ -82,10 +82,10 @@ std::size_t ZnacznikSRT(std::string_view line, std::size_t at, unsigned& styl, b
     return end != std::string_view::npos && line[end] == '>' ? end + 1 - at : 0;
 }
 
-void DopiszStyl(std::string& out, unsigned styl) {
+void DopiszStyl(std::string& out, unsigned style) {
     bool first = true;
     for (int k = 0; k < kStyle; ++k) {
-        if (styl & (1u << k)) {
+        if (style & (1u << k)) {
             if (!first)
                 out.push_back(',');
             out.push_back(kLiteryStylow[k]);
@@ -104,30 +104,30 @@ bool MozeMiecZnaczniki(std::string_view napis, TTypNapisow z) {
 
 } // namespace
 
-TZnaczniki::TLinia& TZnaczniki::Nowa() {
-    if (ile_ == linie_.size())
-        linie_.emplace_back();
-    TLinia& linia = linie_[ile_++];
-    linia.tekst.clear();
-    linia.styl = 0;
+TMarkupTranslator::TLine& TMarkupTranslator::NewLine() {
+    if (used_ == lines_.size())
+        lines_.emplace_back();
+    TLine& linia = lines_[used_++];
+    linia.text.clear();
+    linia.style = 0;
     return linia;
 }
 
-void TZnaczniki::Dopisz(std::string& out, std::string_view napis) {
-    if (z_ == na_ || !MozeMiecZnaczniki(napis, z_)) {
-        DopiszLinie(out, napis);
+void TMarkupTranslator::Append(std::string& out, std::string_view napis) {
+    if (from_ == to_ || !MozeMiecZnaczniki(napis, from_)) {
+        AppendPlainLines(out, napis);
         return;
     }
-    ile_ = 0;
-    if (z_ == tnSRT)
-        RozbierzSRT(napis);
+    used_ = 0;
+    if (from_ == tnSRT)
+        SplitSubRip(napis);
     else
-        RozbierzJednoliniowy(napis);
-    Zloz(out);
+        SplitOneLineFormat(napis);
+    Join(out);
 }
 
-void TZnaczniki::DopiszLinie(std::string& out, std::string_view napis) const {
-    if (na_ != tnSRT) { // "|" between the lines
+void TMarkupTranslator::AppendPlainLines(std::string& out, std::string_view napis) const {
+    if (to_ != tnSRT) { // "|" between the lines
         std::size_t start = 0;
         for (std::size_t at; (at = napis.find("\r\n", start)) != std::string_view::npos; start = at + 2)
             out.append(napis.substr(start, at - start)).append("|");
@@ -135,7 +135,7 @@ void TZnaczniki::DopiszLinie(std::string& out, std::string_view napis) const {
         return;
     }
     // SubRip read as SubRip holds no empty line (the reader leaves them out).
-    if (z_ == tnSRT) {
+    if (from_ == tnSRT) {
         out.append(napis);
         return;
     }
@@ -149,23 +149,23 @@ void TZnaczniki::DopiszLinie(std::string& out, std::string_view napis) const {
     });
 }
 
-void TZnaczniki::RozbierzSRT(std::string_view napis) {
+void TMarkupTranslator::SplitSubRip(std::string_view napis) {
     int otwarte[kStyle] = {}; // tags open so far, per style (across lines)
     unsigned teraz = 0;       // the styles open
     KazdaLinia(napis, false, [&](std::string_view line) {
-        TLinia& linia = Nowa();
-        unsigned styl = ~0u;
+        TLine& linia = NewLine();
+        unsigned style = ~0u;
         bool widoczna = false;
-        auto tekst = [&](std::string_view part) {
+        auto text = [&](std::string_view part) {
             if (!Pusta(part)) {
-                styl &= teraz;
+                style &= teraz;
                 widoczna = true;
             }
-            linia.tekst.append(part);
+            linia.text.append(part);
         };
         for (std::size_t i = 0;;) {
             const std::size_t at = std::min({line.find('<', i), line.find('{', i), line.size()});
-            tekst(line.substr(i, at - i));
+            text(line.substr(i, at - i));
             if (at == line.size())
                 break;
             std::size_t n = 0;
@@ -186,24 +186,24 @@ void TZnaczniki::RozbierzSRT(std::string_view napis) {
                     n = end + 1 - at;
             }
             if (n == 0) { // no markup: the character is text
-                tekst(line.substr(at, 1));
+                text(line.substr(at, 1));
                 n = 1;
             }
             i = at + n;
         }
-        linia.styl = widoczna ? styl : 0; // a style the whole line has; one of a part of it is left out
+        linia.style = widoczna ? style : 0; // a style the whole line has; one of a part of it is left out
     });
 }
 
-void TZnaczniki::RozbierzJednoliniowy(std::string_view napis) {
+void TMarkupTranslator::SplitOneLineFormat(std::string_view napis) {
     unsigned calosc = 0; // {Y:...}: the whole unit
     KazdaLinia(napis, true, [&](std::string_view line) {
-        TLinia& linia = Nowa();
+        TLine& linia = NewLine();
         std::size_t i = 0;
         auto kody = [&] { // control codes from i on
             while (std::size_t n = KodMicroDVD(line, i)) {
                 if (line[i + 1] == 'y')
-                    linia.styl |= StylZWartosci(line.substr(i + 3, n - 4));
+                    linia.style |= StylZWartosci(line.substr(i + 3, n - 4));
                 else if (line[i + 1] == 'Y')
                     calosc |= StylZWartosci(line.substr(i + 3, n - 4));
                 i += n;
@@ -211,38 +211,38 @@ void TZnaczniki::RozbierzJednoliniowy(std::string_view napis) {
         };
         kody();
         if (i < line.size() && line[i] == '/') { // "/" before the text: an italic line
-            linia.styl |= kKursywa;
+            linia.style |= kKursywa;
             ++i;
         }
         for (std::size_t brace; (brace = line.find('{', i)) != std::string_view::npos;) {
-            linia.tekst.append(line.substr(i, brace - i));
+            linia.text.append(line.substr(i, brace - i));
             i = brace;
             kody();
             if (i == brace) // no code: the brace is text
-                linia.tekst.push_back(line[i++]);
+                linia.text.push_back(line[i++]);
         }
-        linia.tekst.append(line.substr(i));
+        linia.text.append(line.substr(i));
     });
-    for (std::size_t k = 0; k < ile_; ++k)
-        linie_[k].styl |= calosc;
+    for (std::size_t k = 0; k < used_; ++k)
+        lines_[k].style |= calosc;
 }
 
-void TZnaczniki::Zloz(std::string& out) const {
-    switch (na_) {
+void TMarkupTranslator::Join(std::string& out) const {
+    switch (to_) {
     case tnSRT: {
         bool first = true;
-        for (std::size_t k = 0; k < ile_; ++k) {
-            const TLinia& linia = linie_[k];
-            if (Pusta(linia.tekst))
+        for (std::size_t k = 0; k < used_; ++k) {
+            const TLine& linia = lines_[k];
+            if (Pusta(linia.text))
                 continue;
             out.append(first ? "" : "\r\n");
             first = false;
             for (int s = 0; s < kStyle; ++s)
-                if (linia.styl & (1u << s))
+                if (linia.style & (1u << s))
                     out.append("<").append(1, kLiteryStylow[s]).append(">");
-            out.append(linia.tekst);
+            out.append(linia.text);
             for (int s = kStyle; s-- > 0;)
-                if (linia.styl & (1u << s))
+                if (linia.style & (1u << s))
                     out.append("</").append(1, kLiteryStylow[s]).append(">");
         }
         break;
@@ -250,41 +250,41 @@ void TZnaczniki::Zloz(std::string& out) const {
     case tnMDVD: {
         unsigned wspolny = ~0u; // a style every line with text has is said once, for the unit
         std::size_t zTekstem = 0;
-        for (std::size_t k = 0; k < ile_; ++k) {
-            if (!Pusta(linie_[k].tekst)) {
-                wspolny &= linie_[k].styl;
+        for (std::size_t k = 0; k < used_; ++k) {
+            if (!Pusta(lines_[k].text)) {
+                wspolny &= lines_[k].style;
                 ++zTekstem;
             }
         }
-        if (zTekstem < 2 || ile_ < 2)
+        if (zTekstem < 2 || used_ < 2)
             wspolny = 0;
         if (wspolny) {
             out.append("{Y:");
             DopiszStyl(out, wspolny);
             out.append("}");
         }
-        for (std::size_t k = 0; k < ile_; ++k) {
+        for (std::size_t k = 0; k < used_; ++k) {
             out.append(k ? "|" : "");
-            if (unsigned wlasny = linie_[k].styl & ~wspolny; wlasny && !Pusta(linie_[k].tekst)) {
+            if (unsigned wlasny = lines_[k].style & ~wspolny; wlasny && !Pusta(lines_[k].text)) {
                 out.append("{y:");
                 DopiszStyl(out, wlasny);
                 out.append("}");
             }
-            out.append(linie_[k].tekst);
+            out.append(lines_[k].text);
         }
         break;
     }
     case tnMPL2:
-        for (std::size_t k = 0; k < ile_; ++k) {
+        for (std::size_t k = 0; k < used_; ++k) {
             out.append(k ? "|" : "");
-            if ((linie_[k].styl & kKursywa) && !Pusta(linie_[k].tekst))
+            if ((lines_[k].style & kKursywa) && !Pusta(lines_[k].text))
                 out.append("/");
-            out.append(linie_[k].tekst);
+            out.append(lines_[k].text);
         }
         break;
     default: // TMPlayer: no markup
-        for (std::size_t k = 0; k < ile_; ++k)
-            out.append(k ? "|" : "").append(linie_[k].tekst);
+        for (std::size_t k = 0; k < used_; ++k)
+            out.append(k ? "|" : "").append(lines_[k].text);
         break;
     }
 }
