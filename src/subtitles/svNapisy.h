@@ -214,7 +214,7 @@ private:
     std::string FOrginal; // the loaded lines, joined with CR LF
     std::vector<TUNP> FUNP;
     std::shared_ptr<const TByteSpool::TPiece> FOdlozony; // FOrginal while put aside
-    std::vector<std::size_t> FDodanaStopka; // where the footer step put its units
+    std::vector<std::size_t> FDodanaStopka;              // where the footer step put its units
     // analysis
     int Fwulgarnosc = 0;
     std::string FAutor;
