@@ -12,6 +12,7 @@
 #include "app/PobieranieNapisow.h"
 #include "app/PobierzNapisyTask.h"
 #include "app/SingleInstance.h"
+#include "platform/BackgroundWork.h"
 #include "platform/MainThread.h"
 #include "platform/MessageEndpoint.h"
 #include "pool/ThreadPool.h"
@@ -298,6 +299,10 @@ int Run(const TSoakArguments& args) {
                 std::fflush(stdout);
             }
         }
+        // The queue's last writes reach kolejka.ini on a thread of their own, within a second or two.
+        for (const auto until = Clock::now() + std::chrono::seconds(5);
+             BackgroundWorkRunning() > 0 && Clock::now() < until;)
+            MainThread::CheckSynchronize(20);
         end = ProcessFigures();
         peakRssKiB = std::max(peakRssKiB, end.rssKiB);
     }
@@ -319,7 +324,9 @@ int Run(const TSoakArguments& args) {
         problems.push_back("outcomes reported to someone who did not ask for them");
     if (end.rssKiB > warm.rssKiB * kRssGrowthBound)
         problems.push_back("resident memory grew past 10 % after the warm-up");
-    if (end.threads > before.threads + kPoolThreads || end.fds != before.fds)
+    // An idle worker keeps its last task until its next one, and with it the descriptor of the videos'
+    // folder (one for all of them); the pool's end gives it back, checked below.
+    if (end.threads > before.threads + kPoolThreads || end.fds > before.fds + 1)
         problems.push_back("more threads or descriptors at the end than before, beside the pool's own");
     if (after.threads != before.threads || after.fds != before.fds)
         problems.push_back("threads or descriptors not given back once the pool ended");
