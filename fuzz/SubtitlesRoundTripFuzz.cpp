@@ -1,16 +1,50 @@
 // Parse, write in every format and encoding, parse again. Every format keeps the number of units
 // whenever every unit can be written in it: times from 0 to under 100 hours, no line break of another
-// kind inside a text, and no SubRip timing line inside a text (where it would start a cue).
+// kind inside a text, and no SubRip timing line inside a text (where it would start a cue) nor a line
+// that starts as another format's unit.
 #include "settings/Settings.h"
 #include "subtitles/svNapisy.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 using namespace subvane;
+
+// Digits from `at` in `line`: where they end (`at` when there are none).
+std::size_t Digits(std::string_view line, std::size_t at, std::size_t most = std::string_view::npos) {
+    std::size_t end = at;
+    while (end < line.size() && end - at < most && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    return end;
+}
+
+// A line that starts as a unit of MicroDVD ("{1}{"), MPL2 ("[1][") or TMPlayer ("1:2:3:"): inside a text
+// it counts for that format when the file is recognised again, so a file of few units may be taken
+// for that format.
+bool StartsLikeAUnit(std::string_view line) {
+    for (auto [open, close] : {std::pair('{', '}'), std::pair('[', ']')}) {
+        if (line.empty() || line[0] != open)
+            continue;
+        std::size_t end = Digits(line, 1);
+        if (end > 1 && end + 1 < line.size() && line[end] == close && line[end + 1] == open)
+            return true;
+    }
+    std::size_t at = 0;
+    for (int part = 0; part < 3; ++part) {
+        std::size_t end = Digits(line, at, 2);
+        if (end == at || end >= line.size() ||
+            (part < 2 ? line[end] != ':' : !std::strchr(":;= ", line[end])))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
 
 bool Zapisywalne(const TNapisy& napisy) {
     const auto& units = napisy.UNP();
@@ -22,6 +56,14 @@ bool Zapisywalne(const TNapisy& napisy) {
         for (std::string_view other : {"\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "-->"})
             if (u.Napis.find(other) != std::string::npos)
                 return false;
+        for (std::size_t start = 0; start <= u.Napis.size();) {
+            std::size_t end = u.Napis.find_first_of("|\r\n", start);
+            if (end == std::string::npos)
+                end = u.Napis.size();
+            if (StartsLikeAUnit(std::string_view(u.Napis).substr(start, end - start)))
+                return false;
+            start = end + 1;
+        }
     }
     return true;
 }
